@@ -1,0 +1,33 @@
+#pragma once
+// Reading and writing pool files. Every read and write goes through WorkPool.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "model/appstate.h"
+#include "model/modelhost.h"
+
+namespace vmfm {
+
+// Reads fileName into WorkPool; with globalPool copies it into GlobalPool and, unless
+// busyFlag is set, sets poolLoaded. Callers learn the outcome from the pools' counts.
+void ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool);
+
+// With globalPool first copies GlobalPool into WorkPool; then writes WorkPool to fileName.
+// The target is replaced only once the new file is complete.
+bool WritePoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool);
+
+// Outcome of decoding pool bytes.
+enum class PoolDecode { Ok, BadVersion, Truncated };
+
+// Decodes a pool file image into pool, member by member, arrays only for positive counts.
+// minVersion/maxVersion bound the accepted header versions; on BadVersion only the header
+// has been stored, on Truncated whatever came before the missing bytes.
+PoolDecode DecodePool(const std::uint8_t* data, std::size_t size, PoolRecord& pool, int minVersion,
+                      int maxVersion);
+
+// The pool's file image, exactly as WritePoolFile lays it out.
+std::string EncodePool(const PoolRecord& pool);
+
+}  // namespace vmfm

@@ -1,0 +1,46 @@
+#pragma once
+// Every message box, question, input prompt and file dialog of the program goes through
+// this interface, so that tests can answer them.
+
+#include <QString>
+
+namespace vmfm {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+struct FileRequest {
+    bool save = false;  // Save dialog, otherwise Open
+    QString title;
+    QString folder;     // start folder
+    QString fileName;   // offered file name
+    QString filter;     // "Description (*.x)|*.x|..." entries separated by "|"
+    int filterIndex = 1;  // selected entry, counted from 1
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A message box; an empty title shows the application title.
+    Answer message(const QString& text, const QString& title = {}, Buttons buttons = Buttons::Ok) {
+        return showMessage(text, effectiveTitle(title), buttons);
+    }
+    // An input prompt: OK gives the text typed, Cancel the empty text.
+    QString input(const QString& prompt, const QString& title = {}, const QString& proposed = {}) {
+        return showInput(prompt, effectiveTitle(title), proposed);
+    }
+    // An Open or Save dialog: the chosen full path, or the empty text when cancelled.
+    virtual QString file(const FileRequest& request) = 0;
+
+    static QString appTitle() { return QStringLiteral("Velmorra File Manager"); }
+
+protected:
+    virtual Answer showMessage(const QString& text, const QString& title, Buttons buttons) = 0;
+    virtual QString showInput(const QString& prompt, const QString& title, const QString& proposed) = 0;
+
+private:
+    static QString effectiveTitle(const QString& title) { return title.isEmpty() ? appTitle() : title; }
+};
+
+}  // namespace vmfm

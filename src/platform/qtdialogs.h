@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+class QWidget;
+
+namespace vmfm {
+
+// The real dialogs: QMessageBox, QInputDialog and QFileDialog.
+class QtDialogs : public Dialogs {
+public:
+    void setParent(QWidget* parent) { parent_ = parent; }
+    QString file(const FileRequest& request) override;
+
+protected:
+    Answer showMessage(const QString& text, const QString& title, Buttons buttons) override;
+    QString showInput(const QString& prompt, const QString& title, const QString& proposed) override;
+
+private:
+    QWidget* parent_ = nullptr;
+};
+
+}  // namespace vmfm

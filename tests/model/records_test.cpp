@@ -1,0 +1,15 @@
+#include <gtest/gtest.h>
+
+#include "model/paths.h"
+#include "model/records.h"
+
+namespace vmfm {
+namespace {
+
+TEST(PoolRecords, FileSizeFollowsCounts) {
+    EXPECT_EQ(PoolFileSize(0, 0), 32300u);
+    EXPECT_EQ(PoolFileSize(49, 6), 229204u);
+}
+
+}  // namespace
+}  // namespace vmfm

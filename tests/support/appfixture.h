@@ -1,0 +1,29 @@
+#pragma once
+// A main window built on scripted dialogs, a fake clock and a temporary program folder.
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/frmvmfile.h"
+#include "support/fakes.h"
+#include "support/scripteddialogs.h"
+
+namespace vmfm::test {
+
+struct AppFixture {
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    FakeClock clock;
+    FakeRandom random;
+    Services services{dialogs, clock, random, dir.path()};
+    std::unique_ptr<frmVmFile> window;
+
+    // Builds the window; the start-up sequence runs in its constructor.
+    frmVmFile& open() {
+        window = std::make_unique<frmVmFile>(services);
+        return *window;
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+}  // namespace vmfm::test

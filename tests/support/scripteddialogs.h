@@ -1,0 +1,60 @@
+#pragma once
+// Dialogs for tests: a queue of expected prompts with their answers. A prompt that was not
+// expected fails the test; every text and title shown is recorded.
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+namespace vmfm::test {
+
+class ScriptedDialogs : public Dialogs {
+public:
+    enum class Kind { Message, Input, File };
+
+    struct Shown {
+        Kind kind;
+        QString text;   // message or prompt text; for a file dialog its title
+        QString title;  // effective title
+        Buttons buttons = Buttons::Ok;
+        QString proposed;     // input prompts
+        FileRequest request;  // file dialogs
+    };
+
+    // The next prompt must be a message box whose text contains `contains`.
+    void expectMessage(const QString& contains, Answer answer = Answer::Ok);
+    // The next prompt must be an input prompt whose text contains `contains`.
+    void expectInput(const QString& contains, const QString& reply);
+    // The next prompt must be a file dialog; `reply` empty cancels it.
+    void expectFile(const QString& reply);
+
+    const std::vector<Shown>& shown() const { return shown_; }
+    const Shown& last() const { return shown_.back(); }
+    std::size_t pending() const { return queue_.size(); }
+    void clear() {
+        queue_.clear();
+        shown_.clear();
+    }
+
+    QString file(const FileRequest& request) override;
+
+protected:
+    Answer showMessage(const QString& text, const QString& title, Buttons buttons) override;
+    QString showInput(const QString& prompt, const QString& title, const QString& proposed) override;
+
+private:
+    struct Expected {
+        Kind kind;
+        QString contains;
+        Answer answer = Answer::Ok;
+        QString reply;
+    };
+    bool take(Kind kind, const QString& text, Expected& out);
+
+    std::deque<Expected> queue_;
+    std::vector<Shown> shown_;
+};
+
+}  // namespace vmfm::test
