@@ -42,6 +42,9 @@ frmVmFile::frmVmFile(Services& services, QWidget* parent)
     setObjectName(QStringLiteral("frmVmFile"));
     buildControls();
     buildMenus();
+    // Rooms: each subsystem builds its controls and menu items here, in this order.
+    // (rooms)
+    startup();
 }
 
 frmVmFile::~frmVmFile() = default;
@@ -111,6 +114,10 @@ void frmVmFile::buildMenus() {
         menu->menuAction()->setObjectName(QString::fromLatin1(t.name));
         *t.target = menu;
     }
+}
+
+void frmVmFile::startup() {
+    // The start-up sequence; each subsystem wires its steps in.
 }
 
 void frmVmFile::comboVelmorraPath_set(const QString& item, int index) {

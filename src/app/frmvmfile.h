@@ -51,6 +51,7 @@ public:
 private:
     void buildControls();
     void buildMenus();
+    void startup();
 
     Services& services_;
     AppState state_;
@@ -58,6 +59,9 @@ private:
 
     QTabBar* TabStrip1 = nullptr;
     std::array<QGroupBox*, 9> FrmTa{};
+
+    // Rooms (one per subsystem room), owned by the window.
+    // (room members)
 };
 
 }  // namespace vmfm
