@@ -1,4 +1,11 @@
 #include "app/frmvmfile.h"
+#include "pooledit/pooleditor.h"
+#include "app/defaultpool.h"
+#include "model/poolfile.h"
+#include "app/filedialogs.h"
+#include "app/folderfields.h"
+#include "app/settings.h"
+#include "archive/archivetab.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -6,6 +13,17 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
+#include <QAction>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include "app/dlgnotification.h"
+#include "app/frmabout.h"
+#include "app/frmhelp.h"
+#include "app/layoutrecord.h"
+#include "model/numbers.h"
 
 namespace vmfm {
 
@@ -18,23 +36,6 @@ T* makeControl(QWidget* parent, const char* name) {
     return w;
 }
 
-// The pool archive's twin compares and stores blank-trimmed; the other two keep the text.
-void setFolderField(QComboBox* field, const QString& item, int index, bool trimmedCompare) {
-    const QString trimmed = item.trimmed();
-    if (trimmed.isEmpty()) return;
-    if (trimmedCompare) {
-        if (field->currentText().trimmed().toLower() != trimmed.toLower()) field->setEditText(trimmed);
-    } else if (field->currentText() != item) {
-        field->setEditText(item);
-    }
-    for (int i = 0; i < field->count(); ++i)
-        if (field->itemText(i).trimmed().toLower() == trimmed.toLower()) return;
-    if (index > 0 && index <= field->count())
-        field->insertItem(index, trimmed);
-    else
-        field->addItem(trimmed);
-}
-
 }  // namespace
 
 frmVmFile::frmVmFile(Services& services, QWidget* parent)
@@ -44,6 +45,11 @@ frmVmFile::frmVmFile(Services& services, QWidget* parent)
     buildMenus();
     // Rooms: each subsystem builds its controls and menu items here, in this order.
     // (rooms)
+    archiveTab = std::make_unique<ArchiveTab>(*this);
+    settingsFile = std::make_unique<SettingsFile>(*this);
+    fileDialogs_ = std::make_unique<FileDialogs>(services_.dialogs, services_.appFolder);
+    folderFields = std::make_unique<FolderFields>(*this);
+    poolEditor = std::make_unique<PoolEditor>(*this);
     startup();
 }
 
@@ -54,9 +60,23 @@ void frmVmFile::buildControls() {
     central->setObjectName(QStringLiteral("centralWidget"));
     setCentralWidget(central);
     resize(800, 600);
+    QFont designFont = font();
+    designFont.setPointSizeF(8.25);
+    setFont(designFont);
 
     TabStrip1 = makeControl<QTabBar>(central, "TabStrip1");
     TabStrip1->setGeometry(8, 4, 784, 24);
+    TabStrip1->setDrawBase(false);
+    for (const char* caption : {"Archive", "Startup Pool", "Edit Nektoids in Pool File", "Edit Food in Pool File",
+                                "Edit Nektoid Files", "Create Series"})
+        TabStrip1->addTab(QString::fromLatin1(caption));
+    TabStrip1->setMouseTracking(true);
+    TabStrip1->installEventFilter(this);
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    // A click on the tab already selected changes nothing but still counts as a click.
+    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == TabStrip1->currentIndex()) TabStrip1_Click();
+    });
 
     for (int k = 0; k < 9; ++k) {
         auto* frame = new QGroupBox(central);
@@ -68,6 +88,24 @@ void frmVmFile::buildControls() {
         else
             frame->setGeometry(8, 30, 784, 404);
     }
+    const char* const frameCaptions[9] = {
+        "Directory Paths",
+        "File archive operations, to backup or retreive Velmorra files.",
+        "Generate Startup Pool",
+        "Categorize and Process Nektoids in a Pool File",
+        "Manipulate Food",
+        "Edit Nektoid Files",
+        "Evolve a Series of Pools",
+        "TabFrame 7",
+        "TabFrame 8",
+    };
+    for (int k = 0; k < 9; ++k) FrmTa[static_cast<std::size_t>(k)]->setTitle(QString::fromLatin1(frameCaptions[k]));
+
+    lblArchiveInstruct = makeControl<QLabel>(FrmTa[1], "lblArchiveInstruct");
+    lblArchiveInstruct->setText(QStringLiteral("Welcome to the Velmorra File Manager."));
+    lblArchiveInstruct->setWordWrap(true);
+    lblArchiveInstruct->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblArchiveInstruct->setGeometry(8, 340, 768, 56);
 
     QGroupBox* paths = FrmTa[0];
     struct Row {
@@ -114,22 +152,265 @@ void frmVmFile::buildMenus() {
         menu->menuAction()->setObjectName(QString::fromLatin1(t.name));
         *t.target = menu;
     }
+    buildMenuItems();
+}
+
+void frmVmFile::buildMenuItems() {
+    auto item = [](QMenu* menu, const char* name, const char* caption) {
+        QAction* action = menu->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    auto submenu = [](QMenu* menu, const char* name, const char* caption) {
+        QMenu* sub = menu->addMenu(QString::fromLatin1(caption));
+        sub->setObjectName(QString::fromLatin1(name));
+        sub->menuAction()->setObjectName(QString::fromLatin1(name));
+        return sub;
+    };
+
+    mArchive = item(mMode, "mArchive", "&Archive");
+    mStartup = item(mMode, "mStartup", "Make Startup Pool");
+    mSpeciatePool = item(mMode, "mSpeciatePool", "Edit &Pool File Nektoids");
+    mEditFood = item(mMode, "mEditFood", "Edit Food within Pool File");
+    mSpeciateNeks = item(mMode, "mSpeciateNeks", "Edit &Nektoid Files");
+    const std::pair<QAction*, int> modeTabs[] = {
+        {mArchive, 1}, {mStartup, 2}, {mSpeciatePool, 3}, {mEditFood, 4}, {mSpeciateNeks, 5}};
+    for (const auto& [action, tab] : modeTabs)
+        connect(action, &QAction::triggered, this, [this, tab = tab] { selectTab(tab); });
+
+    mSelectFood = submenu(mSelection, "mSelectFood", "&Food in Pool File");
+    mSelectSwitchFood = item(mSelectFood, "mSelectSwitchFood", "Switch to &this list");
+    mSelectFoodInvert = item(mSelectFood, "mSelectFoodInvert", "&Invert Selection");
+    mSelectFoodDelete = item(mSelectFood, "mSelectFoodDelete", "&Delete Selected Food");
+    mSelectPool = submenu(mSelection, "mSelectPool", "Nektoids in &Pool File");
+    mSelectSwitchPool = item(mSelectPool, "mSelectSwitchPool", "Switch to &this list");
+    mSelectPoolInvert = item(mSelectPool, "mSelectPoolInvert", "&Invert Selection");
+    mSelect = submenu(mSelectPool, "mSelect", "Select");
+    mSelectPool->addSeparator();
+    mSelectKill = item(mSelectPool, "mSelectKill", "&Kill Selected Nektoids");
+    mSelectRevive = item(mSelectPool, "mSelectRevive", "&Revive Selected Nektoids");
+    mSelectPoolFeed = item(mSelectPool, "mSelectPoolFeed", "&Feed Selected Nektoids");
+    mSelectPoolMove = item(mSelectPool, "mSelectPoolMove", "&Move Selected Nektoids");
+    mSelectPoolDelete = item(mSelectPool, "mSelectPoolDelete", "&Delete Selected Nektoids");
+    mSelectNektoid = submenu(mSelection, "mSelectNektoid", "in Nektoid &Archive");
+    mSelectSwitchNektoid = item(mSelectNektoid, "mSelectSwitchNektoid", "Switch to &this list");
+    mSelectNektoidInvert = item(mSelectNektoid, "mSelectNektoidInvert", "&Invert Selection");
+    mSelectNektoidMove = item(mSelectNektoid, "mSelectNektoidMove", "&Move Selected Nektoid Files");
+    mSelectNektoidDelete = item(mSelectNektoid, "mSelectNektoidDelete", "&Delete Selected Nektoid Files");
+
+    mQuickSpec = item(mOptions, "mQuickSpec", "&Quick Speciate");
+    mQuickSpec->setCheckable(true);
+    mQuickSpec->setChecked(true);
+    mEnable = item(mOptions, "mEnable", "Enable &All Menu Items");
+    mEnable->setCheckable(true);
+    connect(mEnable, &QAction::triggered, this, [this] { updateMenu(); });
+
+    mHelpWelcome = item(mHelp, "mHelpWelcome", "&Welcome");
+    mHelpHelp = item(mHelp, "mHelpHelp", "&Getting Started");
+    mHelpArchive = submenu(mHelp, "mHelpArchive", "&Archive");
+    mHelpArchiveHelp = item(mHelpArchive, "mHelpArchiveHelp", "&Help");
+    mHelpArchiveAbout = item(mHelpArchive, "mHelpArchiveAbout", "&About");
+    mHelpSpeciate = submenu(mHelp, "mHelpSpeciate", "&Speciate");
+    mHelpSpeciateHelp = item(mHelpSpeciate, "mHelpSpeciateHelp", "&Help");
+    mHelp->addSeparator();
+    mHelpAbout = item(mHelp, "mHelpAbout", "&About Velmorra File Manager");
+    connect(mHelpHelp, &QAction::triggered, this, [this] { showHelp(QStringLiteral("Help")); });
+    connect(mHelpAbout, &QAction::triggered, this, [this] { showAbout(QStringLiteral("About")); });
+    connect(mHelpArchiveHelp, &QAction::triggered, this, [this] { showHelp(QStringLiteral("Archive")); });
+    connect(mHelpArchiveAbout, &QAction::triggered, this, [this] { showAbout(QStringLiteral("Archive")); });
+    connect(mHelpSpeciateHelp, &QAction::triggered, this, [this] { showHelp(QStringLiteral("Speciate")); });
 }
 
 void frmVmFile::startup() {
-    // The start-up sequence; each subsystem wires its steps in.
+    // step 1
+    {
+        const auto bytes = DefaultPoolResource();
+        LoadDefaultPool(state_, host_, bytes.data(), bytes.size());
+    }
+    // step 2
+    state_.seriesFeedColor = -1;
+    state_.seriesFeedMode = -1;
+    state_.seriesGroupMode = -1;
+    // step 3
+    state_.poolLoaded = false;
+    state_.nektoidFilesLoaded = false;
+    state_.geneCompareLimit = 1000;
+    if (mQuickSpec->isChecked()) state_.geneCompareLimit = 100;
+    // step 4: message boxes without a title of their own show Dialogs::appTitle().
+    const QString appTitle = Dialogs::appTitle();
+    // step 5
+    state_.openPoolPath.clear();
+    state_.openPoolModified = false;
+    state_.busyFlag = false;
+    // step 6
+    AttemptVmQuickFind();
+    // step 7
+    poolEditor->comboSpeciatePoolGroup0->setCurrentIndex(1);
+    // step 8
+    // step 9
+    // step 10
+    setWindowTitle(QStringLiteral("%1 - v.%2.%3.0.%4 (c) Pellucor")
+                       .arg(appTitle)
+                       .arg(VMFM_VERSION_MAJOR)
+                       .arg(VMFM_VERSION_MINOR)
+                       .arg(VMFM_VERSION_REVISION));
+    // step 11
+    initialFormHeight = static_cast<float>(height());
+    initialFormWidth = static_cast<float>(width());
+    // step 12
+    for (QWidget* control : LayoutControls(centralWidget())) WriteLayoutRecord(control);
+    // step 13
+    TabStrip1_Click();
+    // step 14
+    {
+        BusyGuard busy(state_);
+        archiveTab->lstArchive->setCurrentRow(-1);
+    }
+    // step 15
+    archiveTab->cmdLstArchiveAll_Click();
+    // step 16
+    placeOnScreen();
+    // step 17
+    ini(QStringLiteral("Load"));
+    // step 18: the grey state; its click handling runs now and again when a stored value is applied.
+    ArchiveTab::SetCheckValue(archiveTab->chkDeleteOriginal, 2);
+    // step 19
+    ini(QStringLiteral("Use"));
 }
 
-void frmVmFile::comboVelmorraPath_set(const QString& item, int index) {
-    setFolderField(comboVelmorraPath, item, index, false);
+// The tab strip, the menus that follow it and the relayout.
+
+void frmVmFile::selectTab(int tab) { TabStrip1->setCurrentIndex(tab - 1); }
+
+int frmVmFile::selectedTab() const { return TabStrip1->currentIndex() + 1; }
+
+void frmVmFile::TabStrip1_Click() {
+    for (QGroupBox* frame : FrmTa) frame->setVisible(false);
+    FrmTa[0]->setVisible(true);
+    for (int k = 1; k <= TabStrip1->count() && k < static_cast<int>(FrmTa.size()); ++k)
+        FrmTa[static_cast<std::size_t>(k)]->setVisible(selectedTab() == k);
+    updateMenu();
 }
 
-void frmVmFile::comboNektoidPath_set(const QString& item, int index) {
-    setFolderField(comboNektoidPath, item, index, false);
+void frmVmFile::updateMenu() {
+    const bool all = mEnable->isChecked();
+    const bool food = selectedTab() == 4;
+    const bool pool = selectedTab() == 3;
+    const bool nektoid = selectedTab() == 5;
+    mSelectSwitchFood->setEnabled(all || !food);
+    mSelectFoodInvert->setEnabled(all || food);
+    mSelectFoodDelete->setEnabled(all || food);
+    mSelectSwitchPool->setEnabled(all || !pool);
+    for (QAction* action : {mSelectPoolInvert, mSelectKill, mSelectRevive, mSelectPoolFeed, mSelectPoolMove,
+                            mSelectPoolDelete, mSelect->menuAction()})
+        action->setEnabled(all || pool);
+    mSelectSwitchNektoid->setEnabled(all || !nektoid);
+    mSelectNektoidInvert->setEnabled(all || nektoid);
+    mSelectNektoidMove->setEnabled(all || nektoid);
+    mSelectNektoidDelete->setEnabled(all || nektoid);
 }
 
-void frmVmFile::comboPoolPath_set(const QString& item, int index) {
-    setFolderField(comboPoolPath, item, index, true);
+bool frmVmFile::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TabStrip1 && event->type() == QEvent::MouseMove) {
+        lblArchiveInstruct->setText(QStringLiteral(
+            "Welcome to the Velmorra File Manager. Use the tabs at the top of the application window to select a "
+            "group of functions and display their associated interface."));
+        state_.lastHintTime = services_.clock.secondsSinceMidnight();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+double frmVmFile::FormHeightRatio() const { return height() / static_cast<double>(initialFormHeight); }
+
+double frmVmFile::FormWidthRatio() const { return width() / static_cast<double>(initialFormWidth); }
+
+void frmVmFile::relayout() {
+    // Resizes before the records exist (while the window is built) have nothing to scale from.
+    if (initialFormHeight <= 0 || initialFormWidth <= 0) return;
+    // relayout step 1
+    double sy = FormHeightRatio();
+    double sx = FormWidthRatio();
+    if (sy < 0.4) sy = 0.4;
+    if (sx < 0.4) sx = 0.4;
+    // relayout step 2
+    double f = MinNonZero(sy, sx);
+    if (f > 1.2) f = 1.2;
+    // relayout step 3
+    ini(QStringLiteral("set"));
+    // relayout step 4
+    ApplyLayoutRecords(centralWidget(), sy, sx, f);
+    // relayout step 5
+    ini(QStringLiteral("get"));
+}
+
+void frmVmFile::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    relayout();
+}
+
+// The window lies on the screen: 0.9 of the screen's width wide and half of it high, and
+// when that is taller than the screen, 0.96 of the screen's height high, 0.02 of it down.
+void frmVmFile::placeOnScreen() {
+    QScreen* where = screen();
+    if (!where) return;
+    const QRect area = where->availableGeometry();
+    QRect placed(0, 0, static_cast<int>(0.9 * area.width()), static_cast<int>(0.5 * area.width()));
+    placed.moveLeft(area.left() + (area.width() - placed.width()) / 2);
+    placed.moveTop(area.top() + (area.height() - placed.height()) / 2);
+    if (placed.height() > area.height()) {
+        placed.setHeight(static_cast<int>(0.96 * area.height()));
+        placed.moveTop(area.top() + static_cast<int>(0.02 * area.height()));
+    }
+    setGeometry(placed);
+}
+
+void frmVmFile::closeEvent(QCloseEvent* event) {
+    // shutdown step 1: the settings are stored first, whatever follows.
+    ini(QStringLiteral("Set"));
+    ini(QStringLiteral("Save"));
+    // shutdown step 2: the open-pool prompt. A Cancel (the prompt returning false) ends the
+    // sequence and keeps the window open:  if (!...) { event->ignore(); return; }
+    if (!poolEditor->offerToSaveOpenPool()) {
+        event->ignore();
+        return;
+    }
+    // shutdown step 3
+    for (QWidget* window : {static_cast<QWidget*>(frmAbout_), static_cast<QWidget*>(frmHelp_),
+                            static_cast<QWidget*>(dlgNotification_)})
+        if (window) window->hide();
+    event->accept();
+}
+
+// The Help menu's windows and the note.
+
+void frmVmFile::showAbout(const QString& topic) {
+    if (!frmAbout_) frmAbout_ = new frmAbout(this);
+    frmAbout_->About(topic);
+}
+
+void frmVmFile::showHelp(const QString& topic) {
+    if (!frmHelp_) frmHelp_ = new frmHelp(this);
+    frmHelp_->Help(topic);
+}
+
+void frmVmFile::showNotification(const QString& text) {
+    if (!dlgNotification_)
+        dlgNotification_ = new dlgNotification(
+            services_.clock,
+            [this] {
+                return listEnabledForNote(QStringLiteral("lstSpeciatePool")) &&
+                       listEnabledForNote(QStringLiteral("lstSpeciateNektoids"));
+            },
+            this);
+    dlgNotification_->Label1->setText(text);
+    dlgNotification_->adjustSize();
+    dlgNotification_->show();
+}
+
+bool frmVmFile::listEnabledForNote(const QString& objectName) const {
+    const QWidget* list = centralWidget()->findChild<QWidget*>(objectName);
+    // The list's own enabled state (set by setEnabled on it); a frame around it does not count.
+    return !list || !list->testAttribute(Qt::WA_ForceDisabled);
 }
 
 }  // namespace vmfm

@@ -9,6 +9,7 @@
 #include "model/appstate.h"
 #include "platform/services.h"
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -17,6 +18,15 @@ class QPushButton;
 class QTabBar;
 
 namespace vmfm {
+
+class FileDialogs;
+class FolderFields;
+class PoolEditor;
+class ArchiveTab;
+class SettingsFile;
+class frmAbout;
+class frmHelp;
+class dlgNotification;
 
 class frmVmFile : public QMainWindow {
     Q_OBJECT
@@ -41,6 +51,22 @@ public:
     QComboBox* comboNektoidPath = nullptr;
     QComboBox* comboPoolPath = nullptr;
 
+    // File dialogs: the chosen full path, "" when cancelled.
+    QString locateSourceFile(const QString& defaultPath = {}, const QString& defaultFile = {},
+                             const QString& defaultExtension = QStringLiteral("txt"),
+                             const QString& defaultExtensionDescription = QStringLiteral("Text Files"),
+                             const QString& caption = QStringLiteral("Destination file"));
+    QString locateDestFile(const QString& defaultPath = {}, const QString& defaultFile = {},
+                           const QString& defaultExtension = QStringLiteral("txt"),
+                           const QString& defaultExtensionDescription = QStringLiteral("Text Files"),
+                           const QString& caption = QStringLiteral("Destination file"));
+    FileDialogs& fileDialogs() { return *fileDialogs_; }
+
+    // Fills the three folder fields with Velmorra's folder and its archive folders, if found.
+    void AttemptVmQuickFind();
+    // The folder fields' handlers and the floating folder picker.
+    std::unique_ptr<FolderFields> folderFields;
+
     // Menus of the menu bar.
     QMenu* mFile = nullptr;
     QMenu* mMode = nullptr;
@@ -48,10 +74,98 @@ public:
     QMenu* mOptions = nullptr;
     QMenu* mHelp = nullptr;
 
+    // Mode menu: each selects its tab (there is none for tab 6).
+    QAction* mArchive = nullptr;
+    QAction* mStartup = nullptr;
+    QAction* mSpeciatePool = nullptr;
+    QAction* mEditFood = nullptr;
+    QAction* mSpeciateNeks = nullptr;
+    // Options menu. Both are checkable: Qt toggles the mark before `triggered` fires.
+    QAction* mQuickSpec = nullptr;  // checked in the design; its command is the grouping's
+    QAction* mEnable = nullptr;
+    // Help menu; mHelpArchive and mHelpSpeciate are submenus.
+    QAction* mHelpWelcome = nullptr;
+    QAction* mHelpHelp = nullptr;
+    QAction* mHelpAbout = nullptr;
+    QMenu* mHelpArchive = nullptr;
+    QAction* mHelpArchiveHelp = nullptr;
+    QAction* mHelpArchiveAbout = nullptr;
+    QMenu* mHelpSpeciate = nullptr;
+    QAction* mHelpSpeciateHelp = nullptr;
+    // Selection menu: three submenus whose items updateMenu enables by tab. The commands
+    // belong to the rooms, which also add their further items (mSelect is the "Select" submenu
+    // of mSelectPool).
+    QMenu* mSelectFood = nullptr;
+    QAction* mSelectSwitchFood = nullptr;
+    QAction* mSelectFoodInvert = nullptr;
+    QAction* mSelectFoodDelete = nullptr;
+    QMenu* mSelectPool = nullptr;
+    QAction* mSelectSwitchPool = nullptr;
+    QAction* mSelectPoolInvert = nullptr;
+    QMenu* mSelect = nullptr;
+    QAction* mSelectKill = nullptr;
+    QAction* mSelectRevive = nullptr;
+    QAction* mSelectPoolFeed = nullptr;
+    QAction* mSelectPoolMove = nullptr;
+    QAction* mSelectPoolDelete = nullptr;
+    QMenu* mSelectNektoid = nullptr;
+    QAction* mSelectSwitchNektoid = nullptr;
+    QAction* mSelectNektoidInvert = nullptr;
+    QAction* mSelectNektoidMove = nullptr;
+    QAction* mSelectNektoidDelete = nullptr;
+
+    // Help text of the archive tab (inside FrmTa 1); the tab strip's hover writes into it too.
+    QLabel* lblArchiveInstruct = nullptr;
+
+    // Tab strip. Tabs are numbered from 1. Selecting a tab by code runs the click handling.
+    void selectTab(int tab);
+    int selectedTab() const;
+    void TabStrip1_Click();
+    void updateMenu();
+
+    // Relayout: scales every control from its remembered layout record.
+    double FormHeightRatio() const;
+    double FormWidthRatio() const;
+    void relayout();
+    float initialFormHeight = 0;
+    float initialFormWidth = 0;
+
+    // Help menu windows, created on first use and kept.
+    void showAbout(const QString& topic);
+    void showHelp(const QString& topic);
+    frmAbout* aboutWindow() const { return frmAbout_; }
+    frmHelp* helpWindow() const { return frmHelp_; }
+    // The note of a long grouping: sets its text and shows it without waiting. It hides itself
+    // once both editor lists are enabled and the mouse has rested over it for over 5 seconds.
+    void showNotification(const QString& text);
+    dlgNotification* notificationWindow() const { return dlgNotification_; }
+    // Whether the list of that object name is enabled; a list not built counts as enabled.
+    bool listEnabledForNote(const QString& objectName) const;
+
+    // The pool editor's room: the nektoid and food lists and the Pool File menu.
+    std::unique_ptr<PoolEditor> poolEditor;
+    // The Archive tab's controls and commands.
+    std::unique_ptr<ArchiveTab> archiveTab;
+    // The settings file: "Load", "Save", "Set"/"Store" (capture), "Get"/"Use" (apply); any
+    // letter case, nothing while busyFlag is set.
+    void ini(const QString& command);
+    std::unique_ptr<SettingsFile> settingsFile;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildControls();
     void buildMenus();
     void startup();
+    void buildMenuItems();
+    void placeOnScreen();
+
+    frmAbout* frmAbout_ = nullptr;
+    frmHelp* frmHelp_ = nullptr;
+    dlgNotification* dlgNotification_ = nullptr;
 
     Services& services_;
     AppState state_;
@@ -61,6 +175,7 @@ private:
     std::array<QGroupBox*, 9> FrmTa{};
 
     // Rooms (one per subsystem room), owned by the window.
+    std::unique_ptr<FileDialogs> fileDialogs_;
     // (room members)
 };
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "model/paths.h"
@@ -19,10 +19,17 @@ namespace {
 
 const char* kLoadTitle = "Velmorra File Manager - Load Pool File";
 const char* kSaveTitle = "Velmorra File Manager - Save Pool File";
+const char* kShortFile = "the file is shorter than its header and counts require";
 
-class Reader {
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Pool bytes held in memory.
+class MemorySource {
 public:
-    Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     bool take(void* out, std::size_t n) {
         if (size_ - pos_ < n) return false;
         if (n) std::memcpy(out, data_ + pos_, n);
@@ -37,29 +44,64 @@ private:
     std::size_t pos_ = 0;
 };
 
-template <class T>
-bool takeArray(Reader& in, std::int32_t count, std::vector<T>& out) {
-    if (count <= 0) return true;  // the array is left as it was
-    const std::size_t n = static_cast<std::size_t>(count);
-    // Refuse a count the remaining bytes cannot hold before allocating anything.
-    if (in.left() / sizeof(T) < n) return false;
-    out.resize(n);
-    return in.take(out.data(), n * sizeof(T));
+// Pool bytes read straight from an open file into the records, so that a large pool is
+// not held twice. left() is taken from the file's size when it was opened.
+class FileSource {
+public:
+    FileSource(std::FILE* file, std::size_t size) : file_(file), size_(size) {}
+    bool take(void* out, std::size_t n) {
+        if (size_ - pos_ < n) return false;
+        if (n && std::fread(out, 1, n, file_) != n) {
+            error_ = std::ferror(file_) ? std::strerror(errno) : kShortFile;
+            return false;
+        }
+        pos_ += n;
+        return true;
+    }
+    std::size_t left() const { return size_ - pos_; }
+    const std::string& error() const { return error_; }
+
+private:
+    std::FILE* file_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+    std::string error_;
+};
+
+// Reads a count and, when it is positive, its array. The count is stored only together
+// with its array, so that a pool is never left with a count its array does not hold; a
+// count the remaining bytes cannot hold is refused before anything is allocated.
+template <class Source, class T>
+bool takeCounted(Source& in, std::int32_t& count, std::vector<T>& array) {
+    std::int32_t n = 0;
+    if (!in.take(&n, sizeof n)) return false;
+    if (n > 0) {
+        const auto elements = static_cast<std::size_t>(n);
+        if (in.left() / sizeof(T) < elements) return false;
+        array.resize(elements);
+        count = n;
+        return in.take(array.data(), elements * sizeof(T));
+    }
+    count = n;  // the array is left as it was
+    return true;
+}
+
+template <class Source>
+PoolDecode decode(Source& in, PoolRecord& pool, int minVersion, int maxVersion) {
+    if (!in.take(&pool.header, sizeof pool.header)) return PoolDecode::Truncated;
+    if (pool.header.version < minVersion || pool.header.version > maxVersion) return PoolDecode::BadVersion;
+    if (!takeCounted(in, pool.nekCount, pool.neks)) return PoolDecode::Truncated;
+    if (!takeCounted(in, pool.foodCount, pool.food)) return PoolDecode::Truncated;
+    if (!in.take(&pool.trailer, sizeof pool.trailer)) return PoolDecode::Truncated;
+    return PoolDecode::Ok;
 }
 
 }  // namespace
 
 PoolDecode DecodePool(const std::uint8_t* data, std::size_t size, PoolRecord& pool, int minVersion,
                       int maxVersion) {
-    Reader in(data, size);
-    if (!in.take(&pool.header, sizeof pool.header)) return PoolDecode::Truncated;
-    if (pool.header.version < minVersion || pool.header.version > maxVersion) return PoolDecode::BadVersion;
-    if (!in.take(&pool.nekCount, 4)) return PoolDecode::Truncated;
-    if (!takeArray(in, pool.nekCount, pool.neks)) return PoolDecode::Truncated;
-    if (!in.take(&pool.foodCount, 4)) return PoolDecode::Truncated;
-    if (!takeArray(in, pool.foodCount, pool.food)) return PoolDecode::Truncated;
-    if (!in.take(&pool.trailer, sizeof pool.trailer)) return PoolDecode::Truncated;
-    return PoolDecode::Ok;
+    MemorySource in(data, size);
+    return decode(in, pool, minVersion, maxVersion);
 }
 
 std::string EncodePool(const PoolRecord& pool) {
@@ -81,49 +123,44 @@ std::string EncodePool(const PoolRecord& pool) {
     return out;
 }
 
-void ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool) {
+bool ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (fileName.empty() || !std::filesystem::is_regular_file(fileName, ec)) return;
+    if (fileName.empty() || !fs::is_regular_file(fileName, ec)) return false;
     ModelWait wait(host);
 
     auto fail = [&](const std::string& why) {
         host.showMessage("Error opening " + fileName + ", error: " + why, kLoadTitle);
     };
 
-    std::ifstream file(fileName, std::ios::binary);
+    const FilePtr file(std::fopen(fileName.c_str(), "rb"));
     if (!file) {
         fail(std::strerror(errno));
-        return;
+        return false;
     }
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    file.seekg(0, std::ios::beg);
-    if (size < 0) {
-        fail("the file's size cannot be read");
-        return;
+    const auto size = fs::file_size(fileName, ec);
+    if (ec) {
+        fail(ec.message());
+        return false;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        fail(std::strerror(errno));
-        return;
-    }
-    file.close();
 
-    switch (DecodePool(bytes.data(), bytes.size(), state.WorkPool, 4, 5)) {
-    case PoolDecode::BadVersion:
-        host.showMessage("Not a Velmorra 4 or 5 data file", kAppTitle);
-        return;
-    case PoolDecode::Truncated:
-        fail("the file is shorter than its header and counts require");
-        return;
-    case PoolDecode::Ok:
-        break;
+    FileSource in(file.get(), static_cast<std::size_t>(size));
+    switch (decode(in, state.WorkPool, 4, 5)) {
+        case PoolDecode::BadVersion:
+            host.showMessage("Not a Velmorra 4 or 5 data file", kAppTitle);
+            return false;
+        case PoolDecode::Truncated:
+            fail(in.error().empty() ? kShortFile : in.error());
+            return false;
+        case PoolDecode::Ok:
+            break;
     }
 
     if (globalPool) {
         if (!state.busyFlag) state.poolLoaded = true;
         state.GlobalPool = state.WorkPool;
     }
+    return true;
 }
 
 bool WritePoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool) {
@@ -145,22 +182,28 @@ bool WritePoolFile(AppState& state, ModelHost& host, const std::string& fileName
         return false;
     };
 
-    const std::string image = EncodePool(state.WorkPool);
     // Write beside the target and replace it only when the new file is complete, so a
     // failed save keeps the earlier file.
     const fs::path temp = target.parent_path() / (target.filename().string() + ".vmfm-tmp");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return fail(std::strerror(errno));
-        out.write(image.data(), static_cast<std::streamsize>(image.size()));
-        out.flush();
-        if (!out) {
-            const std::string why = std::strerror(errno);
-            out.close();
-            fs::remove(temp, ec);
-            return fail(why);
-        }
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    if (!out) return fail(std::strerror(errno));
+
+    const PoolRecord& pool = state.WorkPool;
+    const auto put = [out](const void* data, std::size_t len) {
+        return len == 0 || std::fwrite(data, 1, len, out) == len;
+    };
+    const bool written =
+        put(&pool.header, sizeof pool.header) && put(&pool.nekCount, 4) &&
+        put(pool.neks.data(), pool.nekUsed() * sizeof(NektoidRecord)) && put(&pool.foodCount, 4) &&
+        put(pool.food.data(), pool.foodUsed() * sizeof(FoodBit)) && put(&pool.trailer, sizeof pool.trailer);
+    const int writeErrno = errno;
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed) {
+        const std::string why = std::strerror(written ? errno : writeErrno);
+        fs::remove(temp, ec);
+        return fail(why);
     }
+
     fs::rename(temp, target, ec);
     if (ec) {
         const std::string why = ec.message();
@@ -168,6 +211,13 @@ bool WritePoolFile(AppState& state, ModelHost& host, const std::string& fileName
         return fail(why);
     }
     return true;
+}
+
+void LoadDefaultPool(AppState& state, ModelHost& host, const std::uint8_t* data, std::size_t size) {
+    ModelWait wait(host);
+    // A block too short for its counts is no usable pool either.
+    if (DecodePool(data, size, state.DefaultPool, 4, 4) != PoolDecode::Ok)
+        host.showMessage("Error loading default pool. Not a Velmorra 4 data file", kAppTitle);
 }
 
 }  // namespace vmfm

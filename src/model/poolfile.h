@@ -11,19 +11,24 @@
 namespace vmfm {
 
 // Reads fileName into WorkPool; with globalPool copies it into GlobalPool and, unless
-// busyFlag is set, sets poolLoaded. Callers learn the outcome from the pools' counts.
-void ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool);
+// busyFlag is set, sets poolLoaded. True when the whole file was read; false when nothing
+// was read (no name, no such file) or the reader reported an error.
+bool ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool);
 
 // With globalPool first copies GlobalPool into WorkPool; then writes WorkPool to fileName.
 // The target is replaced only once the new file is complete.
 bool WritePoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool);
+
+// Fills DefaultPool from the built-in pool's bytes; only a version-4 pool is taken.
+void LoadDefaultPool(AppState& state, ModelHost& host, const std::uint8_t* data, std::size_t size);
 
 // Outcome of decoding pool bytes.
 enum class PoolDecode { Ok, BadVersion, Truncated };
 
 // Decodes a pool file image into pool, member by member, arrays only for positive counts.
 // minVersion/maxVersion bound the accepted header versions; on BadVersion only the header
-// has been stored, on Truncated whatever came before the missing bytes.
+// has been stored, on Truncated whatever came before the missing bytes (a count is stored
+// only together with its array, so every count still matches its array).
 PoolDecode DecodePool(const std::uint8_t* data, std::size_t size, PoolRecord& pool, int minVersion,
                       int maxVersion);
 

@@ -15,7 +15,9 @@ struct AppFixture {
     ScriptedDialogs dialogs;
     FakeClock clock;
     FakeRandom random;
-    Services services{dialogs, clock, random, dir.path()};
+    // The temporary folder is also the home and the drive, so the folder search and the design
+    // folders never look outside it.
+    Services services{dialogs, clock, random, dir.path(), dir.path(), dir.path()};
     std::unique_ptr<frmVmFile> window;
 
     // Builds the window; the start-up sequence runs in its constructor.

@@ -1,0 +1,52 @@
+#pragma once
+// The Open and Save file dialogs of the main window. Each of the two dialog objects keeps its
+// file name, title, start folder and filter from one call to the next, like the common
+// dialog controls the callers were written against.
+
+#include <QString>
+
+#include "platform/dialogs.h"
+
+namespace vmfm {
+
+// What one dialog object remembers between calls.
+struct CommonDialogState {
+    QString fileName;
+    QString title;
+    QString folder;
+    QString filter;
+    int filterIndex = 1;
+    bool used = false;  // false until the first call of its procedure in this run
+};
+
+class FileDialogs {
+public:
+    FileDialogs(Dialogs& dialogs, QString appFolder);
+
+    // An existing file to read (Open dialog); "" when cancelled.
+    QString locateSourceFile(const QString& defaultPath, const QString& defaultFile, const QString& defaultExtension,
+                             const QString& defaultExtensionDescription, const QString& caption);
+    // A file to write (Save dialog); creates a missing start folder one level deep; "" when cancelled.
+    QString locateDestFile(const QString& defaultPath, const QString& defaultFile, const QString& defaultExtension,
+                           const QString& defaultExtensionDescription, const QString& caption);
+
+    // The lower-cased extension without its leading dot.
+    static QString NormalExtension(const QString& defaultExtension);
+    // The filter entries, "Description (*.x)|*.x|...".
+    static QString FilterText(const QString& extension, const QString& description);
+    // The offered file name: the extension appended to a name without a dot.
+    static QString DefaultFileName(const QString& defaultFile, const QString& extension);
+
+    CommonDialogState CommonDialog1;  // serves locateSourceFile
+    CommonDialogState CommonDialog2;  // serves locateDestFile
+
+private:
+    QString locate(CommonDialogState& dialog, bool save, const QString& defaultPath, const QString& defaultFile,
+                   const QString& defaultExtension, const QString& defaultExtensionDescription,
+                   const QString& caption);
+
+    Dialogs& dialogs_;
+    QString appFolder_;
+};
+
+}  // namespace vmfm

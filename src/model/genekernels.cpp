@@ -1,0 +1,230 @@
+#include "model/genekernels.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace vmfm {
+
+PackedGenes::~PackedGenes() {
+    if (data_) ::operator delete(data_, std::align_val_t(kBlock));
+}
+
+void PackedGenes::assign(std::span<const GeneSequence* const> entries, int limit) {
+    limit_ = std::clamp(limit, 0, kGeneCount);
+    rows_ = static_cast<int>(entries.size());
+    blocks_ = (limit_ + kBlock - 1) / kBlock;
+    stride_ = static_cast<std::size_t>(blocks_) * kBlock;
+    const std::size_t bytes = std::max<std::size_t>(entries.size() * stride_, kBlock);
+    if (bytes > capacity_) {
+        if (data_) ::operator delete(data_, std::align_val_t(kBlock));
+        data_ = nullptr;
+        capacity_ = 0;
+        data_ = static_cast<std::uint8_t*>(::operator new(bytes, std::align_val_t(kBlock)));
+        capacity_ = bytes;
+    }
+    std::memset(data_, 0, bytes);
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        std::memcpy(data_ + k * stride_, entries[k]->data(), static_cast<std::size_t>(limit_));
+}
+
+namespace {
+
+constexpr int kBlock = PackedGenes::kBlock;
+constexpr int kChunkBlocks = 4;    // decisions are looked at every 128 genes
+constexpr int kTileRows = 8;       // rows compared against one column at once
+constexpr int kColumnBlock = 128;  // columns visited together, so that they stay in the cache
+
+typedef signed char Bytes32 __attribute__((vector_size(32), may_alias));
+typedef unsigned long long Words32 __attribute__((vector_size(32), may_alias));
+
+// Sum of the byte lanes (each at most 32, one per block).
+[[gnu::always_inline]] inline int LaneSum(Bytes32 v) {
+    Words32 w = reinterpret_cast<Words32>(v);
+    w = (w & 0x00FF00FF00FF00FFull) + ((w >> 8) & 0x00FF00FF00FF00FFull);
+    w = (w * 0x0001000100010001ull) >> 48;
+    return static_cast<int>(w[0] + w[1] + w[2] + w[3]);
+}
+
+// Equal genes of row x against R rows y, block by block. At each chunk boundary before the
+// end, rule.decided(m, done) may end the count once every pair's outcome is certain
+// (returns false; m then holds the counts so far). Otherwise m holds the full counts,
+// padding included, and the result is true.
+template <int R, class Rule>
+[[gnu::always_inline]] inline bool CountPairs(const std::uint8_t* x, const std::uint8_t* const* y, int blocks,
+                                              const Rule& rule, int* m) {
+    Bytes32 acc[R];
+    for (int r = 0; r < R; ++r) acc[r] = Bytes32{};
+    int k = 0;
+    while (k < blocks) {
+        const int end = std::min(k + kChunkBlocks, blocks);
+        for (; k < end; ++k) {
+            const Bytes32 vx = *reinterpret_cast<const Bytes32*>(x + k * kBlock);
+            for (int r = 0; r < R; ++r) acc[r] -= (*reinterpret_cast<const Bytes32*>(y[r] + k * kBlock) == vx);
+        }
+        if (k >= blocks || !rule.worthLooking(k * kBlock)) continue;
+        for (int r = 0; r < R; ++r) m[r] = LaneSum(acc[r]);
+        if (rule.decided(m, R, k * kBlock)) return false;
+    }
+    for (int r = 0; r < R; ++r) m[r] = LaneSum(acc[r]);
+    return true;
+}
+
+// Grouping: a pair is decided once it has t equal genes or can no longer reach t; rows
+// outside `searching` (a bit per row) have found theirs already.
+struct ReachRule {
+    int t;
+    int limit;
+    unsigned searching;
+    bool worthLooking(int done) const { return done >= t || limit - done < t; }
+    bool decided(const int* m, int count, int done) const {
+        for (int r = 0; r < count; ++r)
+            if ((searching >> r & 1u) && m[r] < t && m[r] + (limit - done) >= t) return false;
+        return true;
+    }
+};
+
+// Range scan: a pair is decided once its final count must lie inside [lowest, highest].
+struct InsideRule {
+    int lowest;
+    int highest;
+    int limit;
+    bool worthLooking(int done) const { return limit - done <= highest - lowest; }
+    bool decided(const int* m, int count, int done) const {
+        for (int r = 0; r < count; ++r)
+            if (m[r] < lowest || m[r] + (limit - done) > highest) return false;
+        return true;
+    }
+};
+
+// Full counts carry the padding; counts of a pair decided early do not reach it.
+[[gnu::always_inline]] inline int Padding(const PackedGenes& g) { return g.blocks() * kBlock - g.limit(); }
+
+[[gnu::always_inline]] inline void FirstAgreeingBody(const PackedGenes& g, int rowBegin, int rowEnd, int t,
+                                                     int* first) {
+    const int padding = Padding(g);
+    for (int i = rowBegin; i < rowEnd; ++i) first[i - rowBegin] = -1;
+    int m[kTileRows];
+    const int tiledEnd = rowBegin + (rowEnd - rowBegin) / kTileRows * kTileRows;
+    // Whole tiles against the columns below them, in ascending order, block by block.
+    for (int c0 = 0; c0 < tiledEnd; c0 += kColumnBlock) {
+        for (int i = rowBegin; i < tiledEnd; i += kTileRows) {
+            unsigned searching = 0;
+            for (int r = 0; r < kTileRows; ++r)
+                if (first[i + r - rowBegin] < 0) searching |= 1u << r;
+            const std::uint8_t* y[kTileRows];
+            for (int r = 0; r < kTileRows; ++r) y[r] = g.row(i + r);
+            const int c1 = std::min(c0 + kColumnBlock, i);
+            for (int j = c0; j < c1 && searching; ++j) {
+                const ReachRule rule{t, g.limit(), searching};
+                const int pad = CountPairs<kTileRows>(g.row(j), y, g.blocks(), rule, m) ? padding : 0;
+                for (int r = 0; r < kTileRows; ++r)
+                    if ((searching >> r & 1u) && m[r] - pad >= t) {
+                        first[i + r - rowBegin] = j;
+                        searching &= ~(1u << r);
+                    }
+            }
+        }
+    }
+    // The columns inside each tile, and the rows after the last whole tile.
+    for (int i = rowBegin; i < rowEnd; ++i) {
+        if (first[i - rowBegin] >= 0) continue;
+        const int from = i < tiledEnd ? rowBegin + (i - rowBegin) / kTileRows * kTileRows : 0;
+        const std::uint8_t* y = g.row(i);
+        for (int j = from; j < i; ++j) {
+            const ReachRule rule{t, g.limit(), 1u};
+            const int pad = CountPairs<1>(g.row(j), &y, g.blocks(), rule, m) ? padding : 0;
+            if (m[0] - pad >= t) {
+                first[i - rowBegin] = j;
+                break;
+            }
+        }
+    }
+}
+
+[[gnu::always_inline]] inline void Widen(int count, int& lowest, int& highest) {
+    if (count > highest) highest = count;
+    if (count < lowest) lowest = count;
+}
+
+[[gnu::always_inline]] inline void WidenRangeBody(const PackedGenes& g, int rowBegin, int rowEnd, bool earlyStop,
+                                                  int& lowest, int& highest) {
+    const int padding = Padding(g);
+    auto rule = [&] {
+        // Without an early stop the range is never wide enough to look.
+        return earlyStop ? InsideRule{lowest, highest, g.limit()} : InsideRule{0, -1, g.limit()};
+    };
+    int m[kTileRows];
+    const int tiledEnd = rowBegin + (rowEnd - rowBegin) / kTileRows * kTileRows;
+    for (int c0 = 0; c0 < tiledEnd; c0 += kColumnBlock) {
+        for (int i = rowBegin; i < tiledEnd; i += kTileRows) {
+            const std::uint8_t* y[kTileRows];
+            for (int r = 0; r < kTileRows; ++r) y[r] = g.row(i + r);
+            const int c1 = std::min(c0 + kColumnBlock, i);
+            for (int j = c0; j < c1; ++j)
+                if (CountPairs<kTileRows>(g.row(j), y, g.blocks(), rule(), m))
+                    for (int r = 0; r < kTileRows; ++r) Widen(m[r] - padding, lowest, highest);
+        }
+    }
+    for (int i = rowBegin; i < rowEnd; ++i) {
+        const int from = i < tiledEnd ? rowBegin + (i - rowBegin) / kTileRows * kTileRows : 0;
+        const std::uint8_t* y = g.row(i);
+        for (int j = from; j < i; ++j)
+            if (CountPairs<1>(g.row(j), &y, g.blocks(), rule(), m)) Widen(m[0] - padding, lowest, highest);
+    }
+}
+
+using FirstAgreeingFn = void (*)(const PackedGenes&, int, int, int, int*);
+using WidenRangeFn = void (*)(const PackedGenes&, int, int, bool, int&, int&);
+
+void FirstAgreeingBase(const PackedGenes& g, int rowBegin, int rowEnd, int t, int* first) {
+    FirstAgreeingBody(g, rowBegin, rowEnd, t, first);
+}
+void WidenRangeBase(const PackedGenes& g, int b, int e, bool early, int& lo, int& hi) {
+    WidenRangeBody(g, b, e, early, lo, hi);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void FirstAgreeingAvx2(const PackedGenes& g, int rowBegin, int rowEnd, int t,
+                                                       int* first) {
+    FirstAgreeingBody(g, rowBegin, rowEnd, t, first);
+}
+__attribute__((target("avx2"))) void WidenRangeAvx2(const PackedGenes& g, int b, int e, bool early, int& lo,
+                                                    int& hi) {
+    WidenRangeBody(g, b, e, early, lo, hi);
+}
+#endif
+
+struct Kernels {
+    FirstAgreeingFn firstAgreeing = FirstAgreeingBase;
+    WidenRangeFn widenRange = WidenRangeBase;
+};
+
+Kernels Choose() {
+    Kernels k;
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) {
+        k.firstAgreeing = FirstAgreeingAvx2;
+        k.widenRange = WidenRangeAvx2;
+    }
+#endif
+    return k;
+}
+
+const Kernels& Active() {
+    static const Kernels kernels = Choose();
+    return kernels;
+}
+
+}  // namespace
+
+void FirstAgreeing(const PackedGenes& genes, int rowBegin, int rowEnd, int t, int* first) {
+    Active().firstAgreeing(genes, rowBegin, rowEnd, t, first);
+}
+
+void WidenRange(const PackedGenes& genes, int rowBegin, int rowEnd, bool earlyStop, int& lowest, int& highest) {
+    Active().widenRange(genes, rowBegin, rowEnd, earlyStop, lowest, highest);
+}
+
+}  // namespace vmfm

@@ -1,0 +1,51 @@
+#pragma once
+// Vector kernels behind species grouping and the similarity range search: counts of equal
+// genes between packed gene rows, many pairs at a time, with the machine's vector
+// instructions where it has them. Results equal those of the plain gene-by-gene loops.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "model/records.h"
+
+namespace vmfm {
+
+// The first `limit` genes of every entry, one aligned row each, zero-padded to whole blocks
+// of 32 so that the kernels never read past a row.
+class PackedGenes {
+public:
+    static constexpr int kBlock = 32;
+
+    PackedGenes() = default;
+    ~PackedGenes();
+    PackedGenes(const PackedGenes&) = delete;
+    PackedGenes& operator=(const PackedGenes&) = delete;
+
+    void assign(std::span<const GeneSequence* const> entries, int limit);
+
+    int rows() const { return rows_; }
+    int limit() const { return limit_; }
+    int blocks() const { return blocks_; }
+    const std::uint8_t* row(int k) const { return data_ + static_cast<std::size_t>(k) * stride_; }
+
+private:
+    int rows_ = 0;
+    int limit_ = 0;
+    int blocks_ = 0;
+    std::size_t stride_ = 0;
+    std::size_t capacity_ = 0;
+    std::uint8_t* data_ = nullptr;
+};
+
+// For every row i with rowBegin <= i < rowEnd: first[i - rowBegin] = the first row j < i
+// that agrees with row i in at least t of the packed genes, or -1 when none does.
+// Requires 0 < t <= limit.
+void FirstAgreeing(const PackedGenes& genes, int rowBegin, int rowEnd, int t, int* first);
+
+// Widens [lowest, highest] by the equal-gene count of every pair (i, j) with
+// rowBegin <= i < rowEnd and j < i. With earlyStop a pair that is certain to end inside the
+// range seen so far is not finished; the range comes out the same.
+void WidenRange(const PackedGenes& genes, int rowBegin, int rowEnd, bool earlyStop, int& lowest, int& highest);
+
+}  // namespace vmfm

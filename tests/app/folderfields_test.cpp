@@ -1,0 +1,322 @@
+#include "app/folderfields.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/folderpicker.h"
+#include "app/layoutrecord.h"
+#include "support/appfixture.h"
+
+namespace vmfm {
+namespace {
+
+struct FolderFieldsTest : ::testing::Test {
+    test::AppFixture f;
+    frmVmFile* w = nullptr;
+    FolderFields* ff = nullptr;
+
+    void SetUp() override {
+        w = &f.open();
+        ff = w->folderFields.get();
+        f.dialogs.clear();
+        for (QComboBox* field : {w->comboVelmorraPath, w->comboNektoidPath, w->comboPoolPath}) reset(field, {});
+    }
+    // Empties a field without running its handlers.
+    void reset(QComboBox* field, const QString& text) {
+        const BusyGuard guard(w->state());
+        field->clear();
+        field->setEditText(text);
+    }
+    QString mk(const QString& relative) {
+        const QString path = f.path(relative);
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path;
+    }
+    QStringList entries(QComboBox* field) const {
+        QStringList out;
+        for (int i = 0; i < field->count(); ++i) out << field->itemText(i);
+        return out;
+    }
+    void showWindow() {
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+};
+
+TEST_F(FolderFieldsTest, SetProceduresTrimCompareAndListAsEachFieldDoes) {
+    w->comboPoolPath_set(QStringLiteral("  /x/Pools  "));
+    EXPECT_EQ(w->comboPoolPath->currentText(), QStringLiteral("/x/Pools"));
+    EXPECT_EQ(entries(w->comboPoolPath), QStringList{QStringLiteral("/x/Pools")});
+
+    w->comboNektoidPath_set(QStringLiteral("  /x/Neks  "));
+    EXPECT_EQ(w->comboNektoidPath->currentText(), QStringLiteral("  /x/Neks  "));
+    EXPECT_EQ(entries(w->comboNektoidPath), QStringList{QStringLiteral("/x/Neks")});
+
+    // The same folder in other letter case is not listed again; only the pool field keeps its text.
+    w->comboPoolPath_set(QStringLiteral("/X/POOLS"));
+    EXPECT_EQ(w->comboPoolPath->currentText(), QStringLiteral("/x/Pools"));
+    EXPECT_EQ(w->comboPoolPath->count(), 1);
+    w->comboNektoidPath_set(QStringLiteral("/X/NEKS"));
+    EXPECT_EQ(w->comboNektoidPath->currentText(), QStringLiteral("/X/NEKS"));
+    EXPECT_EQ(w->comboNektoidPath->count(), 1);
+
+    // Blanks only change nothing.
+    w->comboVelmorraPath_set(QStringLiteral("/v"));
+    w->comboVelmorraPath_set(QStringLiteral("   "));
+    EXPECT_EQ(w->comboVelmorraPath->currentText(), QStringLiteral("/v"));
+    EXPECT_EQ(w->comboVelmorraPath->count(), 1);
+}
+
+TEST_F(FolderFieldsTest, SetProceduresInsertAtIndexAboveZeroAndAppendOtherwise) {
+    for (const char* folder : {"/a", "/b", "/c", "/d"}) w->comboVelmorraPath_set(QString::fromLatin1(folder));
+    w->comboVelmorraPath_set(QStringLiteral("/three"), 3);
+    w->comboVelmorraPath_set(QStringLiteral("/zero"), 0);
+    w->comboVelmorraPath_set(QStringLiteral("/far"), 99);
+    EXPECT_EQ(entries(w->comboVelmorraPath),
+              (QStringList{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c"), QStringLiteral("/three"),
+                           QStringLiteral("/d"), QStringLiteral("/zero"), QStringLiteral("/far")}));
+    EXPECT_EQ(w->comboVelmorraPath->currentText(), QStringLiteral("/far"));
+}
+
+TEST_F(FolderFieldsTest, TypingMovesTheFolderListToTheDeepestExistingFolderAboveTheField) {
+    const QString alpha = mk(QStringLiteral("Alpha"));
+    const QString beta = mk(QStringLiteral("Alpha/Beta"));
+    QComboBox* field = w->comboNektoidPath;
+    reset(field, f.dir.path());
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("/Alpha/Be"));
+    EXPECT_EQ(ff->Dir1->folder(), alpha);
+    EXPECT_FALSE(ff->Dir1->isHidden());
+    EXPECT_EQ(ff->pickerTarget, field);
+    const QRect fieldRect(field->parentWidget()->pos() + field->pos(), field->size());
+    const QRect list = ff->Dir1->geometry();
+    EXPECT_EQ(list.left(), fieldRect.left());
+    EXPECT_EQ(list.width(), fieldRect.width());
+    EXPECT_EQ(list.height(), w->height() / 2);
+    EXPECT_EQ(list.bottom() + 1, fieldRect.top());
+    const auto record = ReadLayoutRecord(LayoutRecordOf(ff->Dir1));
+    EXPECT_EQ(record[0], list.top());
+    EXPECT_EQ(record[1], list.left());
+
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("ta/"));
+    EXPECT_EQ(ff->Dir1->folder(), beta);
+    EXPECT_FALSE(ff->Dir1->isHidden());
+    EXPECT_EQ(field->currentText(), beta + QLatin1Char('/'));  // the list does not rewrite the typing
+
+    // Back to the list's folder: the list goes away; so it does for the folder in other letter case.
+    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+    EXPECT_TRUE(ff->Dir1->isHidden());
+    QTest::keyClick(field->lineEdit(), Qt::Key_Slash);
+    EXPECT_FALSE(ff->Dir1->isHidden());
+    field->setEditText(beta.toUpper());
+    EXPECT_TRUE(ff->Dir1->isHidden());
+}
+
+TEST_F(FolderFieldsTest, EscRestoresTheTextOfTheFieldThatGainedTheFocusLast) {
+    showWindow();
+    reset(w->comboVelmorraPath, QStringLiteral("  /velmorra  "));
+    reset(w->comboPoolPath, QStringLiteral("/pools "));
+    w->comboVelmorraPath->setFocus();
+    EXPECT_EQ(w->comboVelmorraPath->currentText(), QStringLiteral("/velmorra"));
+    w->comboPoolPath->setFocus();
+    EXPECT_EQ(ff->RememberText(), QStringLiteral("/pools"));
+    QTest::keyClicks(w->comboPoolPath->lineEdit(), QStringLiteral("/more"));
+    EXPECT_FALSE(ff->Dir1->isHidden());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(w->comboPoolPath->currentText(), QStringLiteral("/pools"));
+    EXPECT_TRUE(ff->Dir1->isHidden());
+    EXPECT_EQ(w->comboPoolPath->lineEdit()->selectedText(), QStringLiteral("/pools"));
+
+    QTest::keyClicks(w->comboPoolPath->lineEdit(), QStringLiteral("/again"));
+    EXPECT_FALSE(ff->Dir1->isHidden());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(ff->Dir1->isHidden());
+    EXPECT_EQ(w->comboPoolPath->count(), 0);  // Enter lists nothing
+}
+
+TEST_F(FolderFieldsTest, ButtonListsTheCurrentFolderAndOpensThePickerOnIt) {
+    showWindow();
+    const QString alpha = mk(QStringLiteral("Alpha"));
+    reset(w->comboVelmorraPath, alpha);
+    auto* button = w->frame(0)->findChild<QPushButton*>(QStringLiteral("cmdVelmorraPath"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Add the Currently Selected Velmorra Path to the DropBox List and "
+                                                "Select a New Velmorra Folder"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(entries(w->comboVelmorraPath), QStringList{alpha});
+    EXPECT_EQ(ff->Dir1->folder(), alpha);
+    EXPECT_FALSE(ff->Dir1->isHidden());
+    EXPECT_TRUE(ff->Dir1->hasFocus());
+    EXPECT_FALSE(w->state().busyFlag);
+
+    // Busy: the button does nothing.
+    reset(w->comboVelmorraPath, f.dir.path());
+    ff->Dir1->hide();
+    {
+        const BusyGuard guard(w->state());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_EQ(w->comboVelmorraPath->count(), 0);
+    EXPECT_TRUE(ff->Dir1->isHidden());
+}
+
+struct PickerTest : FolderFieldsTest {
+    QString alpha, beta, gamma;
+    QComboBox* field = nullptr;
+    void SetUp() override {
+        FolderFieldsTest::SetUp();
+        showWindow();
+        alpha = mk(QStringLiteral("Alpha"));
+        beta = mk(QStringLiteral("Alpha/Beta"));
+        gamma = mk(QStringLiteral("Alpha/Gamma"));
+        ff->setDrives({QStringLiteral("/"), f.dir.path(), f.path(QStringLiteral("gone"))});
+        field = w->comboPoolPath;
+        reset(field, alpha);
+        ff->SetObjPath(field);
+        ff->Dir1->setFocus();
+    }
+    int row(const QString& folder) const {
+        for (int i = 0; i < ff->Dir1->count(); ++i)
+            if (ff->Dir1->entryFolder(i) == folder) return i;
+        return -1;
+    }
+    void release(const QString& folder) {
+        const QRect r = ff->Dir1->visualItemRect(ff->Dir1->item(row(folder)));
+        QTest::mouseClick(ff->Dir1->viewport(), Qt::LeftButton, {}, r.center());
+    }
+};
+
+TEST_F(PickerTest, TheFolderListShowsTheDriveDownToTheFolderThenItsSubfolders) {
+    ASSERT_EQ(ff->Dir1->count(), 4);
+    EXPECT_EQ(ff->Dir1->entryFolder(0), f.dir.path());
+    EXPECT_EQ(ff->Dir1->entryFolder(1), alpha);
+    EXPECT_EQ(ff->Dir1->entryFolder(2), beta);
+    EXPECT_EQ(ff->Dir1->entryFolder(3), gamma);
+    EXPECT_EQ(ff->Dir1->selectedEntry(), 1);
+}
+
+TEST_F(PickerTest, TwoReleasesOnOneEntryWithinASecondOpenIt) {
+    release(beta);
+    f.clock.advance(1.0f);
+    release(beta);
+    EXPECT_EQ(ff->Dir1->folder(), beta);
+    EXPECT_EQ(field->currentText(), beta);
+    EXPECT_TRUE(ff->Dir1->isHidden());
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->lineEdit()->cursorPosition(), beta.size());
+}
+
+TEST_F(PickerTest, ReleasesFartherApartOrOnOtherEntriesDoNotOpen) {
+    release(beta);
+    f.clock.advance(1.01f);
+    release(beta);
+    EXPECT_EQ(ff->Dir1->folder(), alpha);
+    EXPECT_FALSE(ff->Dir1->isHidden());
+
+    f.clock.advance(0.2f);
+    release(gamma);
+    EXPECT_EQ(ff->Dir1->folder(), alpha);
+    f.clock.advance(0.2f);
+    release(beta);
+    EXPECT_EQ(ff->Dir1->folder(), alpha);
+    EXPECT_EQ(field->currentText(), alpha);
+}
+
+TEST_F(PickerTest, EnterOpensTheSelectedEntryAndSpaceOpensItKeepingTheListOpen) {
+    ff->Dir1->setCurrentRow(row(gamma));
+    QTest::keyClick(ff->Dir1, Qt::Key_Space);
+    EXPECT_EQ(ff->Dir1->folder(), gamma);
+    EXPECT_EQ(field->currentText(), gamma);
+    EXPECT_FALSE(ff->Dir1->isHidden());
+    EXPECT_FALSE(w->state().busyFlag);
+
+    ff->Dir1->setCurrentRow(row(alpha));
+    QTest::keyClick(ff->Dir1, Qt::Key_Return);
+    EXPECT_EQ(field->currentText(), alpha);
+    EXPECT_TRUE(ff->Dir1->isHidden());
+    EXPECT_TRUE(field->hasFocus());
+}
+
+TEST_F(PickerTest, EscOrDownOnTheLastEntryGoBackToTheField) {
+    QTest::keyClick(ff->Dir1, Qt::Key_Escape);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(ff->Dir1->isHidden());
+
+    ff->SetObjPath(field);
+    ff->Dir1->setFocus();
+    ff->Dir1->setCurrentRow(ff->Dir1->count() - 2);
+    QTest::keyClick(ff->Dir1, Qt::Key_Down);
+    EXPECT_TRUE(ff->Dir1->hasFocus());  // not yet the last entry
+    QTest::keyClick(ff->Dir1, Qt::Key_Down);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->currentText(), alpha);
+}
+
+TEST_F(PickerTest, UpOnTheTopOfTheDriveOpensTheDriveListLeftOfTheField) {
+    ff->Dir1->setCurrentRow(1);
+    QTest::keyClick(ff->Dir1, Qt::Key_Up);
+    EXPECT_TRUE(ff->Drive1->isHidden());
+    EXPECT_EQ(ff->Dir1->selectedEntry(), 0);
+    QTest::keyClick(ff->Dir1, Qt::Key_Up);
+    ASSERT_FALSE(ff->Drive1->isHidden());
+    EXPECT_EQ(ff->Drive1->drive(), f.dir.path());
+    EXPECT_TRUE(ff->Drive1->hasFocus());
+    const int fieldLeft = field->parentWidget()->x() + field->x();
+    EXPECT_EQ(ff->Drive1->geometry().right() + 1, fieldLeft);
+    EXPECT_EQ(ff->Drive1->y(), field->parentWidget()->y() + field->y());
+    EXPECT_EQ(ff->Drive1->height(), field->height());
+    EXPECT_FALSE(w->state().busyFlag);
+
+    // Esc goes back to the folder list and leaves it open.
+    QTest::keyClick(ff->Drive1, Qt::Key_Escape);
+    EXPECT_TRUE(ff->Drive1->isHidden());
+    EXPECT_FALSE(ff->Dir1->isHidden());
+    EXPECT_TRUE(ff->Dir1->hasFocus());
+}
+
+TEST_F(PickerTest, TakingADriveMovesTheFolderListButNotTheField) {
+    ff->Dir1->setCurrentRow(0);
+    QTest::keyClick(ff->Dir1, Qt::Key_Up);
+    ASSERT_FALSE(ff->Drive1->isHidden());
+
+    // A drive that is not there is reported and the drive list stays.
+    ff->Drive1->setDrive(f.path(QStringLiteral("gone")));
+    f.dialogs.expectMessage(QStringLiteral("Device unavailable"));
+    QTest::keyClick(ff->Drive1, Qt::Key_Return);
+    EXPECT_EQ(f.dialogs.pending(), 0u);
+    EXPECT_EQ(f.dialogs.last().title, Dialogs::appTitle());
+    EXPECT_FALSE(ff->Drive1->isHidden());
+    EXPECT_FALSE(w->state().busyFlag);
+
+    ff->Drive1->setDrive(f.dir.path());
+    QTest::keyClick(ff->Drive1, Qt::Key_Return);
+    EXPECT_TRUE(ff->Drive1->isHidden());
+    EXPECT_EQ(ff->Dir1->folder(), f.dir.path());
+    EXPECT_TRUE(ff->Dir1->hasFocus());
+    EXPECT_EQ(field->currentText(), alpha);
+}
+
+TEST_F(PickerTest, LeavingThePickerHidesItAndBusyHandlersDoNothing) {
+    {
+        const BusyGuard guard(w->state());
+        ff->Dir1->setCurrentRow(row(beta));
+        QTest::keyClick(ff->Dir1, Qt::Key_Return);
+        ff->dirMouseReleased();
+        ff->dirMouseReleased();
+    }
+    EXPECT_EQ(ff->Dir1->folder(), alpha);
+    EXPECT_FALSE(ff->Dir1->isHidden());
+
+    w->comboVelmorraPath->setFocus();
+    EXPECT_TRUE(ff->Dir1->isHidden());
+}
+
+}  // namespace
+}  // namespace vmfm

@@ -1,0 +1,139 @@
+// The main window's life cycle: start-up, relayout on resize, and closing.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTabBar>
+
+#include "app/layoutrecord.h"
+#include "support/appfixture.h"
+
+namespace vmfm::test {
+namespace {
+
+struct Place {
+    double top, left, height, width, font;
+};
+
+Place recordOf(const QWidget* w) {
+    const auto p = ReadLayoutRecord(LayoutRecordOf(w));
+    return {p[0], p[1], p[2], p[3], p[4]};
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    AppFixture app;
+    frmVmFile* window = nullptr;
+
+    void SetUp() override {
+        window = &app.open();
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override { EXPECT_EQ(app.dialogs.pending(), 0u); }
+
+    void resizeTo(int width, int height) {
+        window->resize(width, height);
+        QApplication::processEvents();
+        ASSERT_EQ(window->size(), QSize(width, height));
+    }
+
+    // A few controls at different depths: the tab strip, frames and controls inside frames.
+    QList<QWidget*> samples() const {
+        return {window->tabStrip(),         window->frame(0),
+                window->frame(1),           window->comboPoolPath,
+                window->lblArchiveInstruct, window->findChild<QWidget*>(QStringLiteral("Label4"))};
+    }
+
+    static void expectPlaced(QWidget* w, double sy, double sx, double f) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const Place r = recordOf(w);
+        const QRect g = w->geometry();
+        EXPECT_NEAR(g.top(), sy * r.top, 1.0);
+        EXPECT_NEAR(g.left(), sx * r.left, 1.0);
+        EXPECT_NEAR(g.height(), sy * r.height, 1.0);
+        EXPECT_NEAR(g.width(), sx * r.width, 1.0);
+        EXPECT_DOUBLE_EQ(w->font().pointSizeF(), f * r.font);
+    }
+};
+
+TEST_F(MainWindowTest, StartsWithCaptionStateAndRecords) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmorra File Manager - v.3.1.0.1 (c) Pellucor"));
+    EXPECT_EQ(window->state().seriesFeedColor, -1);
+    EXPECT_EQ(window->state().seriesFeedMode, -1);
+    EXPECT_EQ(window->state().seriesGroupMode, -1);
+    EXPECT_FALSE(window->state().busyFlag);
+    EXPECT_TRUE(window->state().openPoolPath.empty());
+    // Quick Speciate carries its mark in the design, so only 100 genes are compared.
+    ASSERT_TRUE(window->mQuickSpec->isCheckable());
+    EXPECT_TRUE(window->mQuickSpec->isChecked());
+    EXPECT_EQ(window->state().geneCompareLimit, 100);
+
+    // The records hold the design geometry, taken before the window was placed.
+    EXPECT_EQ(window->initialFormWidth, 800.0f);
+    EXPECT_EQ(window->initialFormHeight, 600.0f);
+    EXPECT_EQ(LayoutRecordOf(window->frame(0)), QStringLiteral("440\r\n8\r\n128\r\n784\r\n8.25"));
+    // Inner parts of controls carry no record.
+    for (QWidget* inner : window->comboPoolPath->findChildren<QWidget*>())
+        EXPECT_FALSE(inner->property(kLayoutRecordProperty).isValid()) << inner->metaObject()->className();
+
+    // Placed on the screen and not taller than it.
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window->geometry())) << area.width() << "x" << area.height();
+}
+
+TEST_F(MainWindowTest, ShrunkToAThirdOfItsHeightScalesVerticallyByPointFour) {
+    resizeTo(800, 200);
+    EXPECT_NEAR(window->FormHeightRatio(), 1.0 / 3.0, 1e-9);
+    for (QWidget* w : samples()) expectPlaced(w, 0.4, 1.0, 0.4);
+    // Concretely: the paths frame at 0.4 of 440, not a third of it.
+    EXPECT_EQ(window->frame(0)->geometry().top(), 176);
+}
+
+TEST_F(MainWindowTest, EnlargedTwiceDoublesGeometryButFontsOnlyByOnePointTwo) {
+    resizeTo(1600, 1200);
+    for (QWidget* w : samples()) expectPlaced(w, 2.0, 2.0, 1.2);
+    // Back at the design size everything is where it started: nothing accumulates.
+    resizeTo(1000, 300);
+    resizeTo(800, 600);
+    for (QWidget* w : samples()) expectPlaced(w, 1.0, 1.0, 1.0);
+    EXPECT_EQ(window->frame(0)->geometry(), QRect(8, 440, 784, 128));
+}
+
+TEST_F(MainWindowTest, ClosesWithoutPromptsWhenNothingChanged) {
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, CancelAtTheShutDownPromptKeepsTheWindowOpen) {
+    window->state().openPoolModified = true;
+    app.dialogs.expectMessage(QStringLiteral("Save changes to the open pool file?"), Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    // The settings were stored before the question.
+    EXPECT_TRUE(QFile::exists(app.path(QStringLiteral("vmfm.ini"))));
+}
+
+TEST_F(MainWindowTest, HoverOverTabStripWritesTheWelcomeHint) {
+    app.clock.seconds = 4321.5f;
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 10), QPointF(20, 10), QPointF(20, 10), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window->tabStrip(), &move);
+    EXPECT_EQ(window->lblArchiveInstruct->text(),
+              QStringLiteral(
+                  "Welcome to the Velmorra File Manager. Use the tabs at the top of the application window "
+                  "to select a group of functions and display their associated interface."));
+    EXPECT_EQ(window->state().lastHintTime, 4321.5f);
+    EXPECT_EQ(window->lblArchiveInstruct->parentWidget(), window->frame(1));
+}
+
+}  // namespace
+}  // namespace vmfm::test

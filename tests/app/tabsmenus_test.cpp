@@ -1,0 +1,188 @@
+// The tab strip, its frames and the menus that follow it.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+
+#include "support/appfixture.h"
+
+namespace vmfm::test {
+namespace {
+
+QStringList L(std::initializer_list<const char*> items) {
+    QStringList out;
+    for (const char* item : items) out << QString::fromLatin1(item);
+    return out;
+}
+
+const char* const kSelectionItems[] = {"mSelectSwitchFood",
+                                       "mSelectFoodInvert",
+                                       "mSelectFoodDelete",
+                                       "mSelectSwitchPool",
+                                       "mSelectPoolInvert",
+                                       "mSelectKill",
+                                       "mSelectRevive",
+                                       "mSelectPoolFeed",
+                                       "mSelectPoolMove",
+                                       "mSelectPoolDelete",
+                                       "mSelect",
+                                       "mSelectSwitchNektoid",
+                                       "mSelectNektoidInvert",
+                                       "mSelectNektoidMove",
+                                       "mSelectNektoidDelete"};
+
+class TabsMenusTest : public ::testing::Test {
+protected:
+    AppFixture app;
+    frmVmFile* window = nullptr;
+    void SetUp() override { window = &app.open(); }
+    void TearDown() override { EXPECT_EQ(app.dialogs.pending(), 0u); }
+
+    QAction* action(const char* name) const {
+        // Submenus share their name with their menu action.
+        for (QAction* a : window->findChildren<QAction*>(QString::fromLatin1(name))) return a;
+        for (QMenu* m : window->findChildren<QMenu*>(QString::fromLatin1(name))) return m->menuAction();
+        return nullptr;
+    }
+    QStringList enabledSelectionItems() const {
+        QStringList out;
+        for (const char* name : kSelectionItems) {
+            QAction* a = action(name);
+            EXPECT_NE(a, nullptr) << name;
+            if (a && a->isEnabled()) out << QString::fromLatin1(name);
+        }
+        return out;
+    }
+    QList<int> shownFrames() const {
+        QList<int> out;
+        for (int k = 0; k < 9; ++k)
+            if (!window->frame(k)->isHidden()) out << k;
+        return out;
+    }
+};
+
+TEST_F(TabsMenusTest, CaptionsAreTheProgramsOwn) {
+    const QStringList tabs = L({"Archive", "Startup Pool", "Edit Nektoids in Pool File",
+                                "Edit Food in Pool File", "Edit Nektoid Files", "Create Series"});
+    ASSERT_EQ(window->tabStrip()->count(), tabs.size());
+    for (int i = 0; i < tabs.size(); ++i) EXPECT_EQ(window->tabStrip()->tabText(i), tabs[i]);
+
+    const QStringList frames =
+        L({"Directory Paths", "File archive operations, to backup or retreive Velmorra files.",
+           "Generate Startup Pool", "Categorize and Process Nektoids in a Pool File", "Manipulate Food",
+           "Edit Nektoid Files", "Evolve a Series of Pools", "TabFrame 7", "TabFrame 8"});
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(window->frame(k)->title(), frames[k]);
+
+    QStringList bar;
+    for (QAction* a : window->menuBar()->actions()) bar << a->text();
+    EXPECT_EQ(bar, L({"&File", "&Mode", "&Selection", "&Options", "&Help"}));
+
+    const std::pair<const char*, const char*> items[] = {
+        {"mArchive", "&Archive"},
+        {"mStartup", "Make Startup Pool"},
+        {"mSpeciatePool", "Edit &Pool File Nektoids"},
+        {"mEditFood", "Edit Food within Pool File"},
+        {"mSpeciateNeks", "Edit &Nektoid Files"},
+        {"mEnable", "Enable &All Menu Items"},
+        {"mQuickSpec", "&Quick Speciate"},
+        {"mHelpWelcome", "&Welcome"},
+        {"mHelpHelp", "&Getting Started"},
+        {"mHelpAbout", "&About Velmorra File Manager"},
+        {"mHelpArchive", "&Archive"},
+        {"mHelpArchiveHelp", "&Help"},
+        {"mHelpArchiveAbout", "&About"},
+        {"mHelpSpeciate", "&Speciate"},
+        {"mHelpSpeciateHelp", "&Help"},
+        {"mSelectFood", "&Food in Pool File"},
+        {"mSelectPool", "Nektoids in &Pool File"},
+        {"mSelectNektoid", "in Nektoid &Archive"},
+        {"mSelect", "Select"},
+        {"mSelectSwitchFood", "Switch to &this list"},
+        {"mSelectFoodInvert", "&Invert Selection"},
+        {"mSelectFoodDelete", "&Delete Selected Food"},
+        {"mSelectSwitchPool", "Switch to &this list"},
+        {"mSelectPoolInvert", "&Invert Selection"},
+        {"mSelectKill", "&Kill Selected Nektoids"},
+        {"mSelectRevive", "&Revive Selected Nektoids"},
+        {"mSelectPoolFeed", "&Feed Selected Nektoids"},
+        {"mSelectPoolMove", "&Move Selected Nektoids"},
+        {"mSelectPoolDelete", "&Delete Selected Nektoids"},
+        {"mSelectSwitchNektoid", "Switch to &this list"},
+        {"mSelectNektoidInvert", "&Invert Selection"},
+        {"mSelectNektoidMove", "&Move Selected Nektoid Files"},
+        {"mSelectNektoidDelete", "&Delete Selected Nektoid Files"},
+    };
+    for (const auto& [name, caption] : items) {
+        QAction* a = action(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text(), QString::fromLatin1(caption)) << name;
+    }
+    // The Mode menu has no item for tab 6.
+    EXPECT_EQ(window->mMode->actions().size(), 5);
+}
+
+TEST_F(TabsMenusTest, EachTabShowsItsFrameAndThePathsFrame) {
+    // Start-up ran the click once: the first tab and the paths frame.
+    EXPECT_EQ(shownFrames(), (QList<int>{0, 1}));
+    // Mode items and code alike select a tab and run the click.
+    const std::pair<QAction*, int> mode[] = {{window->mSpeciatePool, 3},
+                                             {window->mEditFood, 4},
+                                             {window->mSpeciateNeks, 5},
+                                             {window->mStartup, 2},
+                                             {window->mArchive, 1}};
+    for (const auto& [item, tab] : mode) {
+        item->trigger();
+        EXPECT_EQ(window->selectedTab(), tab);
+        EXPECT_EQ(shownFrames(), (QList<int>{0, tab}));
+    }
+    window->selectTab(6);
+    EXPECT_EQ(shownFrames(), (QList<int>{0, 6}));
+    // Frames 7 and 8 have no tab and stay hidden even when shown by hand before a click.
+    window->frame(7)->show();
+    window->frame(8)->show();
+    window->selectTab(2);
+    EXPECT_EQ(shownFrames(), (QList<int>{0, 2}));
+}
+
+TEST_F(TabsMenusTest, UpdateMenuFollowsTheSelectedTab) {
+    const QStringList switches = L({"mSelectSwitchFood", "mSelectSwitchPool", "mSelectSwitchNektoid"});
+    struct Row {
+        int tab;
+        QStringList enabled;
+    };
+    const Row rows[] = {
+        {1, switches},
+        {2, switches},
+        {3, L({"mSelectSwitchFood", "mSelectPoolInvert", "mSelectKill", "mSelectRevive", "mSelectPoolFeed",
+               "mSelectPoolMove", "mSelectPoolDelete", "mSelect", "mSelectSwitchNektoid"})},
+        {4, L({"mSelectFoodInvert", "mSelectFoodDelete", "mSelectSwitchPool", "mSelectSwitchNektoid"})},
+        {5, L({"mSelectSwitchFood", "mSelectSwitchPool", "mSelectNektoidInvert", "mSelectNektoidMove",
+               "mSelectNektoidDelete"})},
+        {6, switches},
+    };
+    QStringList all;
+    for (const char* name : kSelectionItems) all << QString::fromLatin1(name);
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tab);
+        window->selectTab(row.tab);
+        EXPECT_EQ(enabledSelectionItems(), row.enabled);
+        window->mEnable->trigger();  // mark on: everything enabled whatever the tab
+        EXPECT_TRUE(window->mEnable->isChecked());
+        EXPECT_EQ(enabledSelectionItems(), all);
+        window->mEnable->trigger();  // and off again
+        EXPECT_FALSE(window->mEnable->isChecked());
+        EXPECT_EQ(enabledSelectionItems(), row.enabled);
+    }
+    // With the mark on, a tab change keeps everything enabled.
+    window->mEnable->trigger();
+    window->selectTab(4);
+    EXPECT_EQ(enabledSelectionItems(), all);
+}
+
+}  // namespace
+}  // namespace vmfm::test

@@ -1,0 +1,170 @@
+// The Archive tab's controls, select toggles, the Delete Original caption and the hover help.
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "archivefixture.h"
+
+namespace vmfm::test {
+namespace {
+
+using ArchiveTabTest = ArchiveFixture;
+
+QStringList CheckedNames(const QListWidget* list) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) names << list->item(i)->text();
+    return names;
+}
+
+TEST_F(ArchiveTabTest, ControlsCarryTheirNamesCaptionsAndStartState) {
+    QWidget* frame = window().frame(1);
+    auto* list = frame->findChild<QListWidget*>(QStringLiteral("lstArchive"));
+    ASSERT_NE(list, nullptr);
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+    EXPECT_EQ(items.join(QLatin1Char(' ')),
+              QStringLiteral("Nektoid_1.DNA Nektoid_2.DNA Nektoid_3.DNA Nektoid_4.DNA Pool_1.VLM Pool_2.VLM "
+                             "Pool_3.VLM Pool_4.VLM"));
+    // Start-up checks all eight and leaves no current item.
+    EXPECT_EQ(CheckedNames(list).size(), 8);
+    EXPECT_EQ(list->currentRow(), -1);
+
+    auto button = [&](const char* name) { return frame->findChild<QPushButton*>(QString::fromLatin1(name)); };
+    auto box = [&](const char* name) { return frame->findChild<QCheckBox*>(QString::fromLatin1(name)); };
+    ASSERT_NE(button("cmdLstArchiveAll"), nullptr);
+    EXPECT_EQ(button("cmdLstArchiveAll")->toolTip(), QStringLiteral("Click here to set or clear all selections"));
+    ASSERT_NE(button("cmdLstArchiveAllNek"), nullptr);
+    EXPECT_EQ(button("cmdLstArchiveAllNek")->toolTip(),
+              QStringLiteral("Click here to select or unselect all nektoid files"));
+    ASSERT_NE(button("cmdLstArchiveAllPool"), nullptr);
+    EXPECT_EQ(button("cmdLstArchiveAllPool")->toolTip(), QStringLiteral("Click here to select or unselect all pool files"));
+    ASSERT_NE(button("cmdReplaceFromArchive"), nullptr);
+    EXPECT_EQ(button("cmdReplaceFromArchive")->text(), QStringLiteral("Replace Selected Files from Archive"));
+    ASSERT_NE(button("cmdCopyToArchive"), nullptr);
+    // Without a settings file Delete Original stays grey, which counts as on.
+    EXPECT_EQ(button("cmdCopyToArchive")->text(), QStringLiteral("Move Selected Files to Archive"));
+
+    struct Box {
+        const char* name;
+        const char* caption;
+        int value;
+    };
+    const Box boxes[] = {
+        {"chkDeleteOriginal", "Delete Original After Making Copy", 2},
+        {"chkAutoName", "Auto-name Archive Copies.", 0},
+        {"chkNowName", "Using Date and Time", 1},
+        {"chkAutoBackup", "Automatically backup selected files before over-writing.", 0},
+    };
+    for (const Box& b : boxes) {
+        QCheckBox* c = box(b.name);
+        ASSERT_NE(c, nullptr) << b.name;
+        EXPECT_EQ(c->text(), QString::fromLatin1(b.caption));
+        EXPECT_EQ(ArchiveTab::CheckValue(c), b.value) << b.name;
+        EXPECT_FALSE(c->toolTip().isEmpty()) << b.name;
+    }
+    EXPECT_EQ(box("chkDeleteOriginal")->toolTip(),
+              QStringLiteral("This causes the Copy function to essentially act as a Move function."));
+    auto* label = frame->findChild<QLabel*>(QStringLiteral("lblArchiveInstruct"));
+    ASSERT_NE(label, nullptr);
+}
+
+TEST_F(ArchiveTabTest, SelectTogglesCheckOrClearByCount) {
+    enum Button { All, Nek, Pool };
+    struct Case {
+        Button button;
+        std::initializer_list<int> before;
+        std::initializer_list<int> after;
+    };
+    const Case cases[] = {
+        {All, {}, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {All, {0, 1, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}},  // half checked: check all
+        {All, {0, 1, 2, 6, 7}, {}},                      // more than half: clear all
+        {Nek, {0, 3, 4}, {0, 1, 2, 3, 4}},               // two of the half: check the half
+        {Nek, {0, 1, 2, 5}, {5}},                        // three of the half: clear it
+        {Pool, {1, 4, 7}, {1, 4, 5, 6, 7}},
+        {Pool, {0, 4, 5, 6}, {0}},
+        {Pool, {4, 5, 6, 7}, {}},
+    };
+    for (const Case& c : cases) {
+        check(c.before);
+        tab().lstArchive->setCurrentRow(5);
+        QPushButton* b = c.button == All ? tab().cmdLstArchiveAll
+                         : c.button == Nek ? tab().cmdLstArchiveAllNek
+                                           : tab().cmdLstArchiveAllPool;
+        b->click();
+        QList<int> expected(c.after);
+        QList<int> got;
+        for (int i = 0; i < 8; ++i)
+            if (tab().lstArchive->item(i)->checkState() == Qt::Checked) got << i;
+        EXPECT_EQ(got, expected) << "button " << c.button << ", " << c.before.size() << " checked before";
+        EXPECT_EQ(tab().lstArchive->currentRow(), 5);
+        EXPECT_FALSE(window().state().busyFlag);
+    }
+}
+
+TEST_F(ArchiveTabTest, DeleteOriginalSetsTheCopyCaption) {
+    QCheckBox* box = tab().chkDeleteOriginal;
+    ArchiveTab::SetCheckValue(box, 0);
+    EXPECT_EQ(tab().cmdCopyToArchive->text(), QStringLiteral("Copy Selected Files to Archive"));
+    // A user's click only checks or clears; also while busy, as this box does not test it.
+    window().state().busyFlag = true;
+    box->click();
+    window().state().busyFlag = false;
+    EXPECT_EQ(ArchiveTab::CheckValue(box), 1);
+    EXPECT_EQ(tab().cmdCopyToArchive->text(), QStringLiteral("Move Selected Files to Archive"));
+    box->click();
+    EXPECT_EQ(ArchiveTab::CheckValue(box), 0);
+    ArchiveTab::SetCheckValue(box, 2);
+    EXPECT_EQ(tab().cmdCopyToArchive->text(), QStringLiteral("Move Selected Files to Archive"));
+    box->click();
+    EXPECT_EQ(ArchiveTab::CheckValue(box), 1);
+}
+
+TEST_F(ArchiveTabTest, HoverWritesHelpAndHintTime) {
+    QLabel* label = window().lblArchiveInstruct;
+    struct Case {
+        QWidget* control;
+        const char* start;
+    };
+    const Case cases[] = {
+        {tab().cmdLstArchiveAllNek, "Click the button near the upper left corner"},
+        {tab().cmdLstArchiveAll, "Click the tall button near the lefthand edge"},
+        {tab().cmdLstArchiveAllPool, "Click the button near the lower left corner"},
+        {tab().chkAutoName, "When you click the Move or Copy files to Archive button, if there is a checkmark next"},
+        {tab().chkNowName, "When you click the Move or Copy files to Archive button, the automatically generated"},
+        {tab().cmdCopyToArchive, "When you click the Move or Copy files to Archive button, the files checkmarked in "
+                                 "the list to it's left will be moved"},
+        {tab().chkDeleteOriginal, "When you click the Move or Copy files to Archive button, the files checkmarked in "
+                                  "the list to it's left will be copied"},
+        {tab().chkAutoBackup, "The Automatically backup selected files"},
+        {tab().cmdReplaceFromArchive, "Clicking the Replace Selected Files from Archive button"},
+    };
+    window().state().busyFlag = true;  // hover help does not test it
+    float time = 1000.0f;
+    for (const Case& c : cases) {
+        label->setText(QString());
+        fx.clock.seconds = time;
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), c.control->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(c.control, &move);
+        EXPECT_TRUE(label->text().startsWith(QString::fromLatin1(c.start))) << label->text().toStdString();
+        EXPECT_EQ(window().state().lastHintTime, time);
+        time += 1.5f;
+    }
+    window().state().busyFlag = false;
+    EXPECT_TRUE(label->text().endsWith(
+        QStringLiteral("destination filenames.\n\nThe copied files will not be deleted from the archive, but rather "
+                       "duplicated into the selected Velmorra path.")));
+    // The list itself has no hover help.
+    label->setText(QStringLiteral("unchanged"));
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tab().lstArchive, &move);
+    EXPECT_EQ(label->text(), QStringLiteral("unchanged"));
+}
+
+}  // namespace
+}  // namespace vmfm::test

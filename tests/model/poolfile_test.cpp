@@ -1,0 +1,300 @@
+#include "model/poolfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "support/poolbuilder.h"
+#include "support/recordinghost.h"
+
+namespace vmfm {
+namespace {
+
+namespace fs = std::filesystem;
+using test::MakePool;
+using test::ReadBytes;
+using test::WriteBytes;
+
+const std::string kDefaultPoolFile = std::string(VMFM_RESOURCES_DIR) + "/default_pool.vlm";
+
+std::string Image(const PoolRecord& pool) {
+    return EncodePool(pool);
+}
+
+// The bytes of a whole record, for comparing arrays element by element.
+template <class T>
+std::string Raw(const std::vector<T>& v) {
+    return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+}
+
+// Appends a little-endian 32-bit value.
+void PutInt(std::string& out, std::int32_t v) {
+    out.append(reinterpret_cast<const char*>(&v), 4);
+}
+
+class PoolFileTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_EQ(host.waitDepth, 0) << "hourglass left on"; }
+
+    // Puts a recognisable earlier pool into GlobalPool and WorkPool.
+    void fillEarlier() {
+        state.GlobalPool = MakePool(3, 2, false, 900);
+        state.WorkPool = MakePool(4, 5, false, 700);
+    }
+
+    test::TempFolder dir;
+    AppState state;
+    test::RecordingHost host;
+};
+
+TEST_F(PoolFileTest, EmptyPoolIs32300BytesAndReadingItKeepsTheArrays) {
+    state.WorkPool = MakePool(0, 0);
+    const std::string path = dir.file("empty.vlm");
+    ASSERT_TRUE(WritePoolFile(state, host, path, false));
+    EXPECT_EQ(fs::file_size(path), 32300u);
+
+    fillEarlier();
+    const PoolRecord before = state.WorkPool;
+    EXPECT_TRUE(ReadPoolFile(state, host, path, false));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(state.WorkPool.nekCount, 0);
+    EXPECT_EQ(state.WorkPool.foodCount, 0);
+    EXPECT_EQ(Raw(state.WorkPool.neks), Raw(before.neks));
+    EXPECT_EQ(Raw(state.WorkPool.food), Raw(before.food));
+}
+
+// Every byte survives a read and a write, carried bytes included.
+TEST_F(PoolFileTest, ReadThenWriteReproducesEveryByte) {
+    const std::string filled = dir.file("filled.vlm");
+    WriteBytes(filled, Image(MakePool(5, 7, true)));
+    for (const std::string& source : {kDefaultPoolFile, filled}) {
+        SCOPED_TRACE(source);
+        const std::string original = ReadBytes(source);
+        ASSERT_GT(original.size(), 32300u);
+        ASSERT_TRUE(ReadPoolFile(state, host, source, true));
+        const std::string copy = dir.file("copy.vlm");
+        ASSERT_TRUE(WritePoolFile(state, host, copy, true));
+        EXPECT_EQ(ReadBytes(copy), original);
+        EXPECT_EQ(Image(state.GlobalPool), original);
+    }
+    EXPECT_EQ(fs::file_size(kDefaultPoolFile), 229204u);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(PoolFileTest, OnlyVersionsFourAndFiveAreRead) {
+    struct Case {
+        int version;
+        bool accepted;
+    };
+    for (const Case c : {Case{4, true}, Case{5, true}, Case{3, false}, Case{6, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.version);
+        fillEarlier();
+        state.poolLoaded = false;
+        host.messages.clear();
+        PoolRecord pool = MakePool(2, 1);
+        pool.header.version = c.version;
+        const std::string path = dir.file("v.vlm");
+        WriteBytes(path, Image(pool));
+        const std::string globalBefore = Image(state.GlobalPool);
+
+        EXPECT_EQ(ReadPoolFile(state, host, path, true), c.accepted);
+        EXPECT_EQ(state.WorkPool.header.version, c.version);
+        if (c.accepted) {
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_TRUE(state.poolLoaded);
+            EXPECT_EQ(Image(state.GlobalPool), Image(pool));
+        } else {
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].text, "Not a Velmorra 4 or 5 data file");
+            EXPECT_EQ(host.messages[0].title, "Velmorra File Manager");
+            EXPECT_FALSE(state.poolLoaded);
+            EXPECT_EQ(Image(state.GlobalPool), globalBefore);
+            EXPECT_EQ(state.WorkPool.nekCount, 4);  // only the header was taken
+        }
+    }
+}
+
+TEST_F(PoolFileTest, NegativeNektoidCountIsStoredAndFoodFollowsIt) {
+    const PoolRecord source = MakePool(0, 2, true);
+    std::string bytes(reinterpret_cast<const char*>(&source.header), 12);
+    PutInt(bytes, -3);
+    PutInt(bytes, 2);
+    bytes.append(reinterpret_cast<const char*>(source.food.data()), 2 * sizeof(FoodBit));
+    bytes.append(reinterpret_cast<const char*>(&source.trailer), sizeof source.trailer);
+    const std::string path = dir.file("negative.vlm");
+    WriteBytes(path, bytes);
+
+    fillEarlier();
+    const std::string neksBefore = Raw(state.WorkPool.neks);
+    ASSERT_TRUE(ReadPoolFile(state, host, path, false));
+    EXPECT_EQ(state.WorkPool.nekCount, -3);
+    EXPECT_EQ(Raw(state.WorkPool.neks), neksBefore);
+    EXPECT_EQ(state.WorkPool.foodCount, 2);
+    EXPECT_EQ(Raw(state.WorkPool.food), Raw(source.food));
+
+    // Written back, the count stays and no records follow it.
+    const std::string copy = dir.file("copy.vlm");
+    ASSERT_TRUE(WritePoolFile(state, host, copy, false));
+    EXPECT_EQ(ReadBytes(copy), bytes);
+}
+
+TEST_F(PoolFileTest, BusyReadFillsGlobalPoolButNotPoolLoaded) {
+    const std::string path = dir.file("p.vlm");
+    WriteBytes(path, Image(MakePool(3, 1)));
+    state.busyFlag = true;
+    ASSERT_TRUE(ReadPoolFile(state, host, path, true));
+    EXPECT_FALSE(state.poolLoaded);
+    EXPECT_EQ(state.GlobalPool.nekCount, 3);
+    EXPECT_TRUE(state.busyFlag);
+}
+
+TEST_F(PoolFileTest, NoNameOrNoFileChangesNothingSilently) {
+    fillEarlier();
+    const std::string work = Image(state.WorkPool);
+    EXPECT_FALSE(ReadPoolFile(state, host, "", true));
+    EXPECT_FALSE(ReadPoolFile(state, host, dir.file("missing.vlm"), true));
+    EXPECT_FALSE(ReadPoolFile(state, host, dir.path().string(), true));  // a folder is no file
+    EXPECT_EQ(Image(state.WorkPool), work);
+    EXPECT_FALSE(state.poolLoaded);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.waitsShown, 0);
+}
+
+TEST_F(PoolFileTest, WritingWithoutNameStillCopiesTheOpenPool) {
+    fillEarlier();
+    EXPECT_FALSE(WritePoolFile(state, host, "", true));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(Image(state.WorkPool), Image(state.GlobalPool));
+    EXPECT_EQ(state.WorkPool.nekCount, 3);
+}
+
+TEST_F(PoolFileTest, OneMissingFolderIsCreatedTwoAreAnError) {
+    state.WorkPool = MakePool(1, 1);
+    const std::string one = dir.file("new") + "/pool.vlm";
+    EXPECT_TRUE(WritePoolFile(state, host, one, false));
+    EXPECT_EQ(ReadBytes(one), Image(state.WorkPool));
+    EXPECT_TRUE(host.messages.empty());
+
+    const std::string two = dir.file("a") + "/b/pool.vlm";
+    EXPECT_FALSE(WritePoolFile(state, host, two, false));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text.rfind("Error saving " + two + ", error: ", 0), 0u)
+        << host.messages[0].text;
+    EXPECT_GT(host.messages[0].text.size(), ("Error saving " + two + ", error: ").size());
+    EXPECT_EQ(host.messages[0].title, "Velmorra File Manager - Save Pool File");
+    EXPECT_FALSE(fs::exists(dir.file("a")));
+}
+
+// Files whose counts announce more than they hold are refused as read errors; nothing is
+// allocated for a count the file cannot hold, and every count still matches its array.
+TEST_F(PoolFileTest, ShortFilesAndAbsurdCountsAreRefused) {
+    const std::string full = Image(MakePool(3, 4));
+    std::string absurdNeks = full;
+    const std::int32_t huge = 2000000000;
+    std::memcpy(absurdNeks.data() + 12, &huge, 4);
+    absurdNeks.resize(40000);
+    std::string absurdFood = full;
+    std::memcpy(absurdFood.data() + 16 + 3 * 4016, &huge, 4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int nekCountAfter;  // what WorkPool holds afterwards
+        int foodCountAfter;
+    };
+    const Case cases[] = {
+        {"shorter than a header", full.substr(0, 7), 4, 5},
+        {"cut in the nektoids", full.substr(0, 16 + 4016 + 100), 4, 5},
+        {"cut in the trailer", full.substr(0, full.size() - 1), 3, 4},
+        {"2,000,000,000 nektoids in 40 KB", absurdNeks, 4, 5},
+        {"2,000,000,000 food bits", absurdFood, 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillEarlier();
+        state.poolLoaded = false;
+        host.messages.clear();
+        const std::size_t capacity = state.WorkPool.neks.capacity();
+        const std::string globalBefore = Image(state.GlobalPool);
+        const std::string path = dir.file("short.vlm");
+        WriteBytes(path, c.bytes);
+
+        EXPECT_FALSE(ReadPoolFile(state, host, path, true));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text.rfind("Error opening " + path + ", error: ", 0), 0u)
+            << host.messages[0].text;
+        EXPECT_EQ(host.messages[0].title, "Velmorra File Manager - Load Pool File");
+        EXPECT_EQ(Image(state.GlobalPool), globalBefore);
+        EXPECT_FALSE(state.poolLoaded);
+        EXPECT_EQ(state.WorkPool.nekCount, c.nekCountAfter);
+        EXPECT_EQ(state.WorkPool.foodCount, c.foodCountAfter);
+        EXPECT_EQ(state.WorkPool.neks.size(), state.WorkPool.nekUsed());
+        EXPECT_EQ(state.WorkPool.food.size(), state.WorkPool.foodUsed());
+        if (c.nekCountAfter == 4) {
+            EXPECT_EQ(state.WorkPool.neks.capacity(), capacity);
+        }
+    }
+}
+
+// A save that fails keeps the earlier file and leaves no temporary file behind.
+TEST_F(PoolFileTest, FailedWriteKeepsTheEarlierFile) {
+    state.WorkPool = MakePool(2, 2);
+    const std::string path = dir.file("pool.vlm");
+    const std::string earlier = "earlier content";
+    WriteBytes(path, earlier);
+
+    // The temporary name is taken by a folder, so the new file cannot be made.
+    fs::create_directory(path + ".vmfm-tmp");
+    EXPECT_FALSE(WritePoolFile(state, host, path, false));
+    EXPECT_EQ(ReadBytes(path), earlier);
+    fs::remove(path + ".vmfm-tmp");
+
+    // The target is a folder: the finished file cannot replace it.
+    const std::string folder = dir.file("folder.vlm");
+    fs::create_directory(folder);
+    WriteBytes(folder + "/inside.txt", earlier);
+    EXPECT_FALSE(WritePoolFile(state, host, folder, false));
+    EXPECT_EQ(ReadBytes(folder + "/inside.txt"), earlier);
+
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].text.rfind("Error saving " + path + ", error: ", 0), 0u);
+    EXPECT_EQ(host.messages[1].text.rfind("Error saving " + folder + ", error: ", 0), 0u);
+    EXPECT_EQ(host.messages[1].title, "Velmorra File Manager - Save Pool File");
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("tmp"), std::string::npos) << entry.path();
+
+    // A good save replaces the earlier file whole.
+    EXPECT_TRUE(WritePoolFile(state, host, path, false));
+    EXPECT_EQ(ReadBytes(path), Image(state.WorkPool));
+}
+
+TEST_F(PoolFileTest, DefaultPoolMustBeVersionFour) {
+    const std::string bytes = ReadBytes(kDefaultPoolFile);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    LoadDefaultPool(state, host, data, bytes.size());
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(Image(state.DefaultPool), bytes);
+
+    for (const int version : {5, 3}) {
+        SCOPED_TRACE(version);
+        AppState fresh;
+        host.messages.clear();
+        std::string other = bytes;
+        std::memcpy(other.data(), &version, 4);
+        LoadDefaultPool(fresh, host, reinterpret_cast<const std::uint8_t*>(other.data()), other.size());
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, "Error loading default pool. Not a Velmorra 4 data file");
+        EXPECT_EQ(host.messages[0].title, "Velmorra File Manager");
+        EXPECT_EQ(fresh.DefaultPool.header.version, version);
+        EXPECT_EQ(fresh.DefaultPool.nekCount, 0);
+        EXPECT_TRUE(fresh.DefaultPool.neks.empty());
+    }
+
+    host.messages.clear();
+    AppState fresh;
+    LoadDefaultPool(fresh, host, data, 0);
+    EXPECT_EQ(host.messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vmfm

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QSignalSpy>
+
+#include "model/appstate.h"
+#include "pooledit/pooleditor.h"
+#include "pooledit/poollines.h"
+#include "support/appfixture.h"
+#include "support/poolbuilder.h"
+
+namespace vmfm {
+namespace {
+
+class PoolListsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = &app.open();
+        editor = window->poolEditor.get();
+        state = &window->state();
+        app.dialogs.clear();
+    }
+    void TearDown() override { EXPECT_EQ(app.dialogs.pending(), 0u); }
+
+    QListWidget* nektoids() const { return editor->lstSpeciatePool; }
+    QListWidget* food() const { return editor->lstPoolFood; }
+
+    test::AppFixture app;
+    frmVmFile* window = nullptr;
+    PoolEditor* editor = nullptr;
+    AppState* state = nullptr;
+};
+
+TEST_F(PoolListsTest, ControlsCarryTheirNames) {
+    EXPECT_EQ(window->findChild<QListWidget*>(QStringLiteral("lstSpeciatePool")), nektoids());
+    EXPECT_EQ(window->findChild<QListWidget*>(QStringLiteral("lstPoolFood")), food());
+    QComboBox* group0 = window->findChild<QComboBox*>(QStringLiteral("comboSpeciatePoolGroup0"));
+    ASSERT_NE(group0, nullptr);
+    EXPECT_EQ(nektoids()->parentWidget(), static_cast<QWidget*>(window->frame(3)));
+    EXPECT_EQ(food()->parentWidget(), static_cast<QWidget*>(window->frame(4)));
+    ASSERT_EQ(group0->count(), 28);
+    EXPECT_EQ(group0->itemText(0), QStringLiteral("Select individual nektoids."));
+    EXPECT_EQ(group0->itemText(2), QStringLiteral("extended species."));
+    EXPECT_EQ(group0->itemText(13), QStringLiteral("same total segemt lenth or higher."));
+    EXPECT_EQ(group0->itemText(27), QStringLiteral("same number of segments."));
+    EXPECT_EQ(group0->currentIndex(), 1);  // "local species." at start
+}
+
+TEST_F(PoolListsTest, RebuildKeepsTheMarksAndGroupsOfTheItemsThatRemain) {
+    state->GlobalPool = test::MakePool(10, 10);
+    editor->populateSpeciatePoolList();
+    editor->populateFoodList();
+    ASSERT_EQ(nektoids()->count(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(nektoids()->item(i)->data(Qt::UserRole).toInt(), -1);
+        EXPECT_EQ(nektoids()->item(i)->checkState(), Qt::Unchecked);
+        EXPECT_TRUE(nektoids()->item(i)->flags() & Qt::ItemIsUserCheckable);
+        nektoids()->item(i)->setData(Qt::UserRole, i % 3);
+        const Qt::CheckState mark = i % 2 ? Qt::Checked : Qt::Unchecked;
+        nektoids()->item(i)->setCheckState(mark);
+        food()->item(i)->setCheckState(mark);
+    }
+
+    state->GlobalPool = test::MakePool(4, 4, false, 77);
+    editor->populateSpeciatePoolList();
+    editor->populateFoodList();
+
+    ASSERT_EQ(nektoids()->count(), 4);
+    ASSERT_EQ(food()->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Qt::CheckState mark = i % 2 ? Qt::Checked : Qt::Unchecked;
+        EXPECT_EQ(nektoids()->item(i)->checkState(), mark);
+        EXPECT_EQ(food()->item(i)->checkState(), mark);
+        EXPECT_EQ(nektoids()->item(i)->data(Qt::UserRole).toInt(), i % 3);
+        EXPECT_EQ(nektoids()->item(i)->text(), GroupPrefix(i % 3) + NektoidLine(state->GlobalPool.neks[i]));
+        EXPECT_EQ(food()->item(i)->text(), FoodLine(state->GlobalPool.food[i], LocaleDecimalSeparator()));
+    }
+    EXPECT_TRUE(nektoids()->item(0)->text().startsWith(QStringLiteral("{0} ")));
+
+    state->GlobalPool.nekCount = 0;
+    state->GlobalPool.foodCount = 0;
+    editor->populateSpeciatePoolList();
+    editor->populateFoodList();
+    EXPECT_EQ(nektoids()->count(), 0);
+    EXPECT_EQ(food()->count(), 0);
+}
+
+// The grouping rewrites single lines: a group number shows in front, -1 shows nothing, and
+// busyFlag is as it was before.
+TEST_F(PoolListsTest, SingleLineRewriteTakesTheGroupPrefix) {
+    state->GlobalPool = test::MakePool(3, 0);
+    editor->populateSpeciatePoolList();
+    nektoids()->item(1)->setData(Qt::UserRole, 12);
+    state->GlobalPool.neks[1].number = 99;
+
+    state->busyFlag = false;
+    editor->listPoolNektoid(1);
+    EXPECT_FALSE(state->busyFlag);
+    EXPECT_EQ(nektoids()->item(1)->text(), QStringLiteral("{12} ") + NektoidLine(state->GlobalPool.neks[1]));
+    EXPECT_TRUE(nektoids()->item(1)->text().contains(QStringLiteral("#99")));
+
+    state->busyFlag = true;
+    editor->listPoolNektoid(0);
+    EXPECT_TRUE(state->busyFlag);
+    EXPECT_EQ(nektoids()->item(0)->text(), NektoidLine(state->GlobalPool.neks[0]));
+}
+
+// A rebuild does not fire one item-change per line at the lists' check handlers.
+TEST_F(PoolListsTest, RebuildRaisesNoItemChanges) {
+    state->GlobalPool = test::MakePool(50, 50);
+    QSignalSpy nektoidChanges(nektoids(), &QListWidget::itemChanged);
+    QSignalSpy foodChanges(food(), &QListWidget::itemChanged);
+    editor->populateSpeciatePoolList();
+    editor->populateFoodList();
+    state->GlobalPool.neks[3].age = 5;
+    editor->populateSpeciatePoolList();
+    EXPECT_EQ(nektoidChanges.count(), 0);
+    EXPECT_EQ(foodChanges.count(), 0);
+    EXPECT_TRUE(nektoids()->item(3)->text().contains(QStringLiteral("age=5,")));
+    EXPECT_TRUE(nektoids()->updatesEnabled());
+    EXPECT_FALSE(nektoids()->signalsBlocked());
+}
+
+}  // namespace
+}  // namespace vmfm
