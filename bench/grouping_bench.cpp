@@ -56,22 +56,33 @@ void RunPass(benchmark::State& state, GroupingEngine::SimilarFn similar) {
     state.counters["comparisons"] = static_cast<double>(kNektoids) * (kNektoids - 1) / 2;
 }
 
-void BM_GroupingPass(benchmark::State& state) { RunPass(state, nullptr); }
-void BM_GroupingPassGenesSimilar(benchmark::State& state) { RunPass(state, &GenesSimilar); }
-void BM_GroupingPassPlainLoop(benchmark::State& state) { RunPass(state, &GenesSimilarPlain); }
+void BM_GroupingPass(benchmark::State& state) {
+    RunPass(state, nullptr);
+}
+void BM_GroupingPassGenesSimilar(benchmark::State& state) {
+    RunPass(state, &GenesSimilar);
+}
+void BM_GroupingPassPlainLoop(benchmark::State& state) {
+    RunPass(state, &GenesSimilarPlain);
+}
 
 void RunScan(benchmark::State& state, bool plain) {
     const std::vector<GeneSequence> genes = UnrelatedGenes(kNektoids);
     std::vector<const GeneSequence*> p;
     for (const GeneSequence& g : genes) p.push_back(&g);
     for (auto _ : state) {
-        const SimilarityRange r = plain ? ScanSimilarityRangePlain(p, 1000, true) : ScanSimilarityRange(p, 1000, true);
+        const SimilarityRange r =
+            plain ? ScanSimilarityRangePlain(p, 1000, true) : ScanSimilarityRange(p, 1000, true);
         benchmark::DoNotOptimize(r);
     }
 }
 
-void BM_RangePairScan(benchmark::State& state) { RunScan(state, false); }
-void BM_RangePairScanPlainLoop(benchmark::State& state) { RunScan(state, true); }
+void BM_RangePairScan(benchmark::State& state) {
+    RunScan(state, false);
+}
+void BM_RangePairScanPlainLoop(benchmark::State& state) {
+    RunScan(state, true);
+}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "app/frmvmfile.h"
 #include "pooledit/pooleditor.h"
+#include "pooledit/speciation.h"
+#include "pooledit/thresholds.h"
 #include "app/defaultpool.h"
 #include "model/poolfile.h"
 #include "app/filedialogs.h"
@@ -50,6 +52,7 @@ frmVmFile::frmVmFile(Services& services, QWidget* parent)
     fileDialogs_ = std::make_unique<FileDialogs>(services_.dialogs, services_.appFolder);
     folderFields = std::make_unique<FolderFields>(*this);
     poolEditor = std::make_unique<PoolEditor>(*this);
+    speciation = std::make_unique<Speciation>(*this);
     startup();
 }
 
@@ -247,7 +250,9 @@ void frmVmFile::startup() {
     // step 7
     poolEditor->comboSpeciatePoolGroup0->setCurrentIndex(1);
     // step 8
+    speciation->thresholds->readThresholds();
     // step 9
+    speciation->thresholds->setThresholdRanges();
     // step 10
     setWindowTitle(QStringLiteral("%1 - v.%2.%3.0.%4 (c) Pellucor")
                        .arg(appTitle)

@@ -22,6 +22,7 @@ namespace vmfm {
 class FileDialogs;
 class FolderFields;
 class PoolEditor;
+class Speciation;
 class ArchiveTab;
 class SettingsFile;
 class frmAbout;
@@ -144,6 +145,8 @@ public:
 
     // The pool editor's room: the nektoid and food lists and the Pool File menu.
     std::unique_ptr<PoolEditor> poolEditor;
+    // Species grouping, the thresholds, the background timer tmrMultiTask and Quick Speciate.
+    std::unique_ptr<Speciation> speciation;
     // The Archive tab's controls and commands.
     std::unique_ptr<ArchiveTab> archiveTab;
     // The settings file: "Load", "Save", "Set"/"Store" (capture), "Get"/"Use" (apply); any

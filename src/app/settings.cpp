@@ -22,7 +22,9 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kArchiveItems = 8;
 
-bool IsBlankOrTab(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool IsBlankOrTab(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 // Removes blanks (not tabs) at both ends.
 QString TrimBlanks(const QString& text) {
@@ -65,7 +67,9 @@ bool ReadCheckValue(const QString& text, int& out) {
     return true;
 }
 
-QString SelectedKey(int k) { return QStringLiteral("lstArchive.Selected(%1)").arg(k); }
+QString SelectedKey(int k) {
+    return QStringLiteral("lstArchive.Selected(%1)").arg(k);
+}
 
 }  // namespace
 
@@ -74,14 +78,16 @@ QString LoadTextFile(const QString& path, Dialogs& dialogs) {
     WaitCursor wait;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        dialogs.message(QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") + file.errorString(),
-                        QStringLiteral("Velmorra File Manager - Load File"), Buttons::Ok);
+        dialogs.message(
+            QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") + file.errorString(),
+            QStringLiteral("Velmorra File Manager - Load File"), Buttons::Ok);
         return {};
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        dialogs.message(QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") + file.errorString(),
-                        QStringLiteral("Velmorra File Manager - Load File"), Buttons::Ok);
+        dialogs.message(
+            QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") + file.errorString(),
+            QStringLiteral("Velmorra File Manager - Load File"), Buttons::Ok);
         return {};
     }
     return QString::fromLocal8Bit(bytes);
@@ -99,15 +105,32 @@ bool SaveTextFile(const QString& text, const QString& path, Dialogs& dialogs) {
 
     WaitCursor wait;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        dialogs.message(QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") + file.errorString(),
-                        title, Buttons::Ok);
+    // Unbuffered, so that a short write shows at once instead of vanishing in the buffer's flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        dialogs.message(
+            QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") + file.errorString(), title,
+            Buttons::Ok);
         return false;
     }
-    file.write(text.toLocal8Bit());
+    const QByteArray bytes = text.toLocal8Bit();
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += n;
+    }
+    if (done < bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        file.commit();  // removes the temporary file; the old file stays
+        dialogs.message(QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") + reason, title,
+                        Buttons::Ok);
+        return false;
+    }
     if (!file.commit()) {
-        dialogs.message(QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") + file.errorString(),
-                        title, Buttons::Ok);
+        dialogs.message(
+            QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") + file.errorString(), title,
+            Buttons::Ok);
         return false;
     }
     return true;
@@ -138,7 +161,9 @@ QString NormalizeText(const QString& text) {
 
 SettingsFile::SettingsFile(frmVmFile& window) : window_(window) {}
 
-QString SettingsFile::path() const { return JoinPathQ(window_.services().appFolder, QStringLiteral("vmfm.ini")); }
+QString SettingsFile::path() const {
+    return JoinPathQ(window_.services().appFolder, QStringLiteral("vmfm.ini"));
+}
 
 void SettingsFile::ini(const QString& command) {
     AppState& state = window_.state();
@@ -166,8 +191,8 @@ void SettingsFile::capture() {
     for (int k = 0; k < kArchiveItems; ++k) {
         const QListWidgetItem* item = tab.lstArchive->item(k);
         const bool selected = item && item->checkState() == Qt::Checked;
-        t += SelectedKey(k) + QStringLiteral(" = ") + (selected ? QStringLiteral("True") : QStringLiteral("False")) +
-             kCrLf;
+        t += SelectedKey(k) + QStringLiteral(" = ") +
+             (selected ? QStringLiteral("True") : QStringLiteral("False")) + kCrLf;
     }
     const std::pair<const char*, QCheckBox*> boxes[] = {{"chkAutoName", tab.chkAutoName},
                                                         {"chkNowName", tab.chkNowName},

@@ -71,9 +71,10 @@ void CopyToArchive(ArchiveTab& tab) {
 
             bool asking = true;
             while (!targetName.isEmpty() && asking && FileExists(JoinPathQ(targetFolder, targetName))) {
-                const Answer answer = dialogs.message(
-                    JoinPathQ(targetFolder, targetName) + QStringLiteral(" already exists.  Overwrite existing file?"),
-                    QStringLiteral("Filename Conflict"), Buttons::YesNoCancel);
+                const Answer answer =
+                    dialogs.message(JoinPathQ(targetFolder, targetName) +
+                                        QStringLiteral(" already exists.  Overwrite existing file?"),
+                                    QStringLiteral("Filename Conflict"), Buttons::YesNoCancel);
                 if (answer == Answer::Yes) {
                     asking = false;
                 } else if (answer == Answer::No) {

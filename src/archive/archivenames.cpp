@@ -36,7 +36,8 @@ QString RegexReplacer::replace(const QString& text, const QString& pattern, cons
     return result;
 }
 
-QString RegexReplace(RegexReplacer& regex, const QString& text, const QString& pattern, const QString& replacement) {
+QString RegexReplace(RegexReplacer& regex, const QString& text, const QString& pattern,
+                     const QString& replacement) {
     return regex.replace(text, pattern, replacement);
 }
 

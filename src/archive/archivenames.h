@@ -24,7 +24,8 @@ private:
 };
 
 // Every match of `pattern` (case-sensitive, multi-line) replaced; the text unchanged without a match.
-QString RegexReplace(RegexReplacer& regex, const QString& text, const QString& pattern, const QString& replacement);
+QString RegexReplace(RegexReplacer& regex, const QString& text, const QString& pattern,
+                     const QString& replacement);
 
 // `now` as the locale's short date, a blank and its long time, made usable in a file name:
 // ":" becomes "'", "\", "|" and "/" become "-", and "*", "?", '"', "<", ">" become "_".

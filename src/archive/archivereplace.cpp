@@ -16,7 +16,9 @@ namespace {
 
 const QChar kSeparator = QLatin1Char(PrimarySeparator(HostPathStyle()));
 
-bool IsAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // The stem with an optional trailing "_" is exactly the word: only then does putting the stem
 // in front of the name after the word give back a sensible name.
@@ -52,7 +54,8 @@ QString ArchiveSourceSuggester::suggest(const QString& previous, const QString& 
     QString body = previous;
     QString front;
     if (stem.size() > 1 && (stem != lastStem_ || number == 0)) {
-        if (previous.startsWith(QLatin1String("pool"), Qt::CaseInsensitive) && StemIsWord(stem, QLatin1String("pool"))) {
+        if (previous.startsWith(QLatin1String("pool"), Qt::CaseInsensitive) &&
+            StemIsWord(stem, QLatin1String("pool"))) {
             front = stem;
             body = previous.mid(4);
         } else if (previous.startsWith(QLatin1String("nektoid"), Qt::CaseInsensitive) &&
@@ -122,10 +125,9 @@ void ReplaceFromArchive(ArchiveTab& tab, ArchiveSourceSuggester& suggester) {
                 dialogFolder = folder;
             }
             auto ask = [&] {
-                sourceName = window.locateSourceFile(dialogFolder, suggestion, kind.dialogExtension,
-                                                     kind.dialogDescription,
-                                                     QStringLiteral("Copy which file over ") + targetName +
-                                                         QLatin1Char('?'));
+                sourceName = window.locateSourceFile(
+                    dialogFolder, suggestion, kind.dialogExtension, kind.dialogDescription,
+                    QStringLiteral("Copy which file over ") + targetName + QLatin1Char('?'));
                 if (sourceName.contains(kSeparator)) {
                     QString folder;
                     SplitPathQ(folder, sourceName);
@@ -158,8 +160,8 @@ void ReplaceFromArchive(ArchiveTab& tab, ArchiveSourceSuggester& suggester) {
                     error = DeleteFileAt(preNamed);
                 }
                 if (error.failed() && error.number != kFileNotFound) {
-                    dialogs.message(QStringLiteral("Error #%1 attempting to backup ").arg(error.number) + sourceName +
-                                        QStringLiteral(": ") + error.description,
+                    dialogs.message(QStringLiteral("Error #%1 attempting to backup ").arg(error.number) +
+                                        sourceName + QStringLiteral(": ") + error.description,
                                     QStringLiteral("Velmorra File Manager - Replace from Archive, Backup"),
                                     Buttons::Ok);
                     ++backupErrors;

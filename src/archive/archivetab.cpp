@@ -20,7 +20,9 @@ public:
     using QCheckBox::QCheckBox;
 
 protected:
-    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+    void nextCheckState() override {
+        setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
 };
 
 template <class T>
@@ -44,7 +46,8 @@ const char* const kPreNamed[] = {"Nektoid_1.DNA", "Nektoid_2.DNA", "Nektoid_3.DN
 
 const char* const kFileListHelp =
     " Files can be selected or deselected individually by clicking the ckeckbox next to an individual file.  "
-    "Clicking one of the buttons to the right of the list will cause the action associated with that button to "
+    "Clicking one of the buttons to the right of the list will cause the action associated with that button "
+    "to "
     "be performed on all checkmarked files in the list.";
 
 }  // namespace
@@ -78,16 +81,18 @@ void ArchiveTab::buildControls() {
     cmdCopyToArchive = makeControl<QPushButton>(frame, "cmdCopyToArchive");
     cmdCopyToArchive->setText(QStringLiteral("Move Selected Files to Archive"));
     cmdCopyToArchive->setGeometry(224, 24, 260, 28);
-    chkDeleteOriginal = makeCheckBox(frame, "chkDeleteOriginal", "Delete Original After Making Copy",
-                                     "This causes the Copy function to essentially act as a Move function.", 1);
+    chkDeleteOriginal =
+        makeCheckBox(frame, "chkDeleteOriginal", "Delete Original After Making Copy",
+                     "This causes the Copy function to essentially act as a Move function.", 1);
     chkDeleteOriginal->setGeometry(224, 56, 320, 22);
     chkAutoName = makeCheckBox(frame, "chkAutoName", "Auto-name Archive Copies.",
                                "Saves you from having to specify a name for each file.", 0);
     chkAutoName->setGeometry(224, 80, 320, 22);
-    chkNowName = makeCheckBox(frame, "chkNowName", "Using Date and Time",
-                              "If checkmarked, filenames will be automatically generated based on the current "
-                              "date and time. Otherwise, a simple numbering scheme will be used.",
-                              1);
+    chkNowName =
+        makeCheckBox(frame, "chkNowName", "Using Date and Time",
+                     "If checkmarked, filenames will be automatically generated based on the current "
+                     "date and time. Otherwise, a simple numbering scheme will be used.",
+                     1);
     chkNowName->setGeometry(244, 104, 300, 22);
 
     cmdReplaceFromArchive = makeControl<QPushButton>(frame, "cmdReplaceFromArchive");
@@ -95,10 +100,11 @@ void ArchiveTab::buildControls() {
     cmdReplaceFromArchive->setToolTip(
         QStringLiteral("Click here to copy archived nektoid files over the selected nektoid files."));
     cmdReplaceFromArchive->setGeometry(224, 136, 260, 28);
-    chkAutoBackup = makeCheckBox(frame, "chkAutoBackup", "Automatically backup selected files before over-writing.",
-                                 "If checkmarked, selected files will be copied to backup files with names based on "
-                                 "the current date and time.",
-                                 0);
+    chkAutoBackup =
+        makeCheckBox(frame, "chkAutoBackup", "Automatically backup selected files before over-writing.",
+                     "If checkmarked, selected files will be copied to backup files with names based on "
+                     "the current date and time.",
+                     0);
     chkAutoBackup->setGeometry(224, 168, 420, 22);
 
     if (window_.lblArchiveInstruct && window_.lblArchiveInstruct->text().isEmpty())
@@ -115,48 +121,57 @@ void ArchiveTab::buildControls() {
     const QString listHelp = QString::fromLatin1(kFileListHelp);
     hints_ = {
         {cmdLstArchiveAllNek,
-         QStringLiteral("Click the button near the upper left corner of the Velmorra File Selection list to select "
-                        "or deselect all of the nektoid files in the list at once.") +
+         QStringLiteral(
+             "Click the button near the upper left corner of the Velmorra File Selection list to select "
+             "or deselect all of the nektoid files in the list at once.") +
              listHelp},
         {cmdLstArchiveAll,
-         QStringLiteral("Click the tall button near the lefthand edge of the Velmorra File Selection list to select "
-                        "or deselect all of the files in the list at once.") +
+         QStringLiteral(
+             "Click the tall button near the lefthand edge of the Velmorra File Selection list to select "
+             "or deselect all of the files in the list at once.") +
              listHelp},
         {cmdLstArchiveAllPool,
-         QStringLiteral("Click the button near the lower left corner of the Velmorra File Selection list to select "
-                        "or deselect all of the pool files in the list at once.") +
+         QStringLiteral(
+             "Click the button near the lower left corner of the Velmorra File Selection list to select "
+             "or deselect all of the pool files in the list at once.") +
              listHelp},
         {chkAutoName,
-         QStringLiteral("When you click the Move or Copy files to Archive button, if there is a checkmark next to "
-                        "Auto-name Archive Copies, you will not be asked to supply filenames for the files being "
-                        "archived.  Filenames will be generated for you and chosen automatically.")},
+         QStringLiteral(
+             "When you click the Move or Copy files to Archive button, if there is a checkmark next to "
+             "Auto-name Archive Copies, you will not be asked to supply filenames for the files being "
+             "archived.  Filenames will be generated for you and chosen automatically.")},
         {chkNowName,
-         QStringLiteral("When you click the Move or Copy files to Archive button, the automatically generated "
-                        "filenames will be based on the current time and date if there is a checkmark in the Using "
-                        "Date and Time checkbox.")},
+         QStringLiteral(
+             "When you click the Move or Copy files to Archive button, the automatically generated "
+             "filenames will be based on the current time and date if there is a checkmark in the Using "
+             "Date and Time checkbox.")},
         {cmdCopyToArchive,
-         QStringLiteral("When you click the Move or Copy files to Archive button, the files checkmarked in the list "
-                        "to it's left will be moved or copied from the folder specified the Velmorra Path "
-                        "combobox.")},
+         QStringLiteral(
+             "When you click the Move or Copy files to Archive button, the files checkmarked in the list "
+             "to it's left will be moved or copied from the folder specified the Velmorra Path "
+             "combobox.")},
         {chkDeleteOriginal,
-         QStringLiteral("When you click the Move or Copy files to Archive button, the files checkmarked in the list "
-                        "to it's left will be copied from the folder Velmorra Path to the Archive Path selected for "
-                        "that type of file. If there is a checkmark in the Delete Original After Making Copy "
-                        "checkbox, then the files will be deleted from their old location after they are copied to "
-                        "the archive.  Essentially, this means the files will be moved to the archive rather than "
-                        "simply copied there.")},
+         QStringLiteral(
+             "When you click the Move or Copy files to Archive button, the files checkmarked in the list "
+             "to it's left will be copied from the folder Velmorra Path to the Archive Path selected for "
+             "that type of file. If there is a checkmark in the Delete Original After Making Copy "
+             "checkbox, then the files will be deleted from their old location after they are copied to "
+             "the archive.  Essentially, this means the files will be moved to the archive rather than "
+             "simply copied there.")},
         {chkAutoBackup,
-         QStringLiteral("The Automatically backup selected files before over-writing checkbox specifies that if the "
-                        "files selected in the list already exist in the Velmorra Path they are to be automatically "
-                        "copied to the archive before being over-written. If this checkbox is unckecked when files "
-                        "are copied from the archive over the existing files in the Velmorra path, you will be "
-                        "given the option to cancel the copy and leave the original file unharmed.")},
+         QStringLiteral(
+             "The Automatically backup selected files before over-writing checkbox specifies that if the "
+             "files selected in the list already exist in the Velmorra Path they are to be automatically "
+             "copied to the archive before being over-written. If this checkbox is unckecked when files "
+             "are copied from the archive over the existing files in the Velmorra path, you will be "
+             "given the option to cancel the copy and leave the original file unharmed.")},
         {cmdReplaceFromArchive,
-         QStringLiteral("Clicking the Replace Selected Files from Archive button begins a copy operation that copies "
-                        "the files you are then asked to select from their archive into the Velmorra path using the "
-                        "filenames checkmarked in the list on the left as destination filenames.\n\nThe copied "
-                        "files will not be deleted from the archive, but rather duplicated into the selected "
-                        "Velmorra path.")},
+         QStringLiteral(
+             "Clicking the Replace Selected Files from Archive button begins a copy operation that copies "
+             "the files you are then asked to select from their archive into the Velmorra path using the "
+             "filenames checkmarked in the list on the left as destination filenames.\n\nThe copied "
+             "files will not be deleted from the archive, but rather duplicated into the selected "
+             "Velmorra path.")},
     };
     for (auto it = hints_.cbegin(); it != hints_.cend(); ++it) {
         auto* widget = static_cast<QWidget*>(it.key());
@@ -181,27 +196,47 @@ void ArchiveTab::showHint(const QString& text) {
 ArchiveKind ArchiveTab::kind(int index) const {
     const int half = lstArchive->count() / 2;
     if (index == 0)
-        return {QStringLiteral("Nektoid_"), QStringLiteral(".DNA"), window_.comboNektoidPath, QStringLiteral("dna"),
-                QStringLiteral("Velmorra's Nektoid DNA files"), 0, half - 1};
-    return {QStringLiteral("Pool_"), QStringLiteral(".VLM"), window_.comboPoolPath, QStringLiteral("vlm"),
-            QStringLiteral("Velmorra's Pool file"), half, lstArchive->count() - 1};
+        return {QStringLiteral("Nektoid_"),
+                QStringLiteral(".DNA"),
+                window_.comboNektoidPath,
+                QStringLiteral("dna"),
+                QStringLiteral("Velmorra's Nektoid DNA files"),
+                0,
+                half - 1};
+    return {QStringLiteral("Pool_"),
+            QStringLiteral(".VLM"),
+            window_.comboPoolPath,
+            QStringLiteral("vlm"),
+            QStringLiteral("Velmorra's Pool file"),
+            half,
+            lstArchive->count() - 1};
 }
 
 int ArchiveTab::CheckValue(const QCheckBox* box) {
     switch (box->checkState()) {
-    case Qt::Unchecked: return 0;
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
+        case Qt::Unchecked:
+            return 0;
+        case Qt::Checked:
+            return 1;
+        case Qt::PartiallyChecked:
+            return 2;
     }
     return 0;
 }
 
 bool ArchiveTab::SetCheckValue(QCheckBox* box, int value) {
     switch (value) {
-    case 0: box->setCheckState(Qt::Unchecked); return true;
-    case 1: box->setCheckState(Qt::Checked); return true;
-    case 2: box->setCheckState(Qt::PartiallyChecked); return true;
-    default: return false;
+        case 0:
+            box->setCheckState(Qt::Unchecked);
+            return true;
+        case 1:
+            box->setCheckState(Qt::Checked);
+            return true;
+        case 2:
+            box->setCheckState(Qt::PartiallyChecked);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -240,14 +275,21 @@ void ArchiveTab::cmdLstArchiveAllPool_Click() {
 }
 
 void ArchiveTab::chkDeleteOriginal_Click() {
-    cmdCopyToArchive->setText(CheckValue(chkDeleteOriginal) == 0 ? QStringLiteral("Copy Selected Files to Archive")
-                                                                  : QStringLiteral("Move Selected Files to Archive"));
+    cmdCopyToArchive->setText(CheckValue(chkDeleteOriginal) == 0
+                                  ? QStringLiteral("Copy Selected Files to Archive")
+                                  : QStringLiteral("Move Selected Files to Archive"));
 }
 
-QString ArchiveTab::TimestampName() { return vmfm::TimestampName(window_.services().clock.now(), regex_); }
+QString ArchiveTab::TimestampName() {
+    return vmfm::TimestampName(window_.services().clock.now(), regex_);
+}
 
-void ArchiveTab::cmdCopyToArchive_Click() { CopyToArchive(*this); }
+void ArchiveTab::cmdCopyToArchive_Click() {
+    CopyToArchive(*this);
+}
 
-void ArchiveTab::cmdReplaceFromArchive_Click() { ReplaceFromArchive(*this, suggester_); }
+void ArchiveTab::cmdReplaceFromArchive_Click() {
+    ReplaceFromArchive(*this, suggester_);
+}
 
 }  // namespace vmfm

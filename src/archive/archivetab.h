@@ -5,8 +5,8 @@
 #include <QCheckBox>
 #include <QHash>
 #include <QListWidget>
-#include <QPushButton>
 #include <QObject>
+#include <QPushButton>
 #include <QString>
 
 #include "archive/archivenames.h"

@@ -14,9 +14,13 @@ namespace vmfm {
 
 namespace {
 
-FileError SystemError(int err) { return {err, QString::fromLocal8Bit(std::strerror(err))}; }
+FileError SystemError(int err) {
+    return {err, QString::fromLocal8Bit(std::strerror(err))};
+}
 
-FileError NotFound() { return {kFileNotFound, QStringLiteral("File not found")}; }
+FileError NotFound() {
+    return {kFileNotFound, QStringLiteral("File not found")};
+}
 
 // Closes a descriptor on every way out.
 class Fd {
@@ -135,7 +139,8 @@ bool FileExists(const QString& path) {
 }
 
 bool SameFile(const QString& a, const QString& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     const QByteArray pa = QFile::encodeName(a);
     const QByteArray pb = QFile::encodeName(b);
     if (::stat(pa.constData(), &sa) != 0 || ::stat(pb.constData(), &sb) != 0) return false;

@@ -45,6 +45,13 @@ struct AppState {
     bool poolSpeciationPending = false;
     bool nektoidSpeciationPending = false;
 
+    // Typed thresholds not validated yet, and when any of the three fields last changed
+    // (seconds since midnight).
+    bool poolThresholdEdited = false;
+    bool foodThresholdEdited = false;
+    bool nektoidThresholdEdited = false;
+    float thresholdEditTime = 0;
+
     // Series options; -1 is off.
     int seriesFeedColor = -1;
     int seriesFeedMode = -1;

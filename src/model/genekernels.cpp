@@ -60,7 +60,8 @@ template <int R, class Rule>
         const int end = std::min(k + kChunkBlocks, blocks);
         for (; k < end; ++k) {
             const Bytes32 vx = *reinterpret_cast<const Bytes32*>(x + k * kBlock);
-            for (int r = 0; r < R; ++r) acc[r] -= (*reinterpret_cast<const Bytes32*>(y[r] + k * kBlock) == vx);
+            for (int r = 0; r < R; ++r)
+                acc[r] -= (*reinterpret_cast<const Bytes32*>(y[r] + k * kBlock) == vx);
         }
         if (k >= blocks || !rule.worthLooking(k * kBlock)) continue;
         for (int r = 0; r < R; ++r) m[r] = LaneSum(acc[r]);
@@ -98,7 +99,9 @@ struct InsideRule {
 };
 
 // Full counts carry the padding; counts of a pair decided early do not reach it.
-[[gnu::always_inline]] inline int Padding(const PackedGenes& g) { return g.blocks() * kBlock - g.limit(); }
+[[gnu::always_inline]] inline int Padding(const PackedGenes& g) {
+    return g.blocks() * kBlock - g.limit();
+}
 
 [[gnu::always_inline]] inline void FirstAgreeingBody(const PackedGenes& g, int rowBegin, int rowEnd, int t,
                                                      int* first) {
@@ -147,8 +150,8 @@ struct InsideRule {
     if (count < lowest) lowest = count;
 }
 
-[[gnu::always_inline]] inline void WidenRangeBody(const PackedGenes& g, int rowBegin, int rowEnd, bool earlyStop,
-                                                  int& lowest, int& highest) {
+[[gnu::always_inline]] inline void WidenRangeBody(const PackedGenes& g, int rowBegin, int rowEnd,
+                                                  bool earlyStop, int& lowest, int& highest) {
     const int padding = Padding(g);
     auto rule = [&] {
         // Without an early stop the range is never wide enough to look.
@@ -223,7 +226,8 @@ void FirstAgreeing(const PackedGenes& genes, int rowBegin, int rowEnd, int t, in
     Active().firstAgreeing(genes, rowBegin, rowEnd, t, first);
 }
 
-void WidenRange(const PackedGenes& genes, int rowBegin, int rowEnd, bool earlyStop, int& lowest, int& highest) {
+void WidenRange(const PackedGenes& genes, int rowBegin, int rowEnd, bool earlyStop, int& lowest,
+                int& highest) {
     Active().widenRange(genes, rowBegin, rowEnd, earlyStop, lowest, highest);
 }
 

@@ -46,6 +46,7 @@ void FirstAgreeing(const PackedGenes& genes, int rowBegin, int rowEnd, int t, in
 // Widens [lowest, highest] by the equal-gene count of every pair (i, j) with
 // rowBegin <= i < rowEnd and j < i. With earlyStop a pair that is certain to end inside the
 // range seen so far is not finished; the range comes out the same.
-void WidenRange(const PackedGenes& genes, int rowBegin, int rowEnd, bool earlyStop, int& lowest, int& highest);
+void WidenRange(const PackedGenes& genes, int rowBegin, int rowEnd, bool earlyStop, int& lowest,
+                int& highest);
 
 }  // namespace vmfm

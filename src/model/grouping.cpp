@@ -59,7 +59,8 @@ int GroupingEngine::firstSimilar(int i, const GroupingSlice& slice) {
     if (similar_) {
         const GeneSequence& mine = *genes_[static_cast<std::size_t>(i)];
         for (int j = 0; j < i; ++j)
-            if (similar_(mine, *genes_[static_cast<std::size_t>(j)], slice.threshold, slice.geneCompareLimit)) return j;
+            if (similar_(mine, *genes_[static_cast<std::size_t>(j)], slice.threshold, slice.geneCompareLimit))
+                return j;
         return -1;
     }
     if (share_.t <= 0) return i > 0 ? 0 : -1;
@@ -71,7 +72,8 @@ int GroupingEngine::firstSimilar(int i, const GroupingSlice& slice) {
         }
         batchBegin_ = i;
         batch_.resize(static_cast<std::size_t>(std::min(kSearchBatch, static_cast<int>(genes_.size()) - i)));
-        FirstAgreeing(*packed_, i, i + static_cast<int>(batch_.size()), static_cast<int>(share_.t), batch_.data());
+        FirstAgreeing(*packed_, i, i + static_cast<int>(batch_.size()), static_cast<int>(share_.t),
+                      batch_.data());
     }
     return batch_[static_cast<std::size_t>(i - batchBegin_)];
 }
@@ -124,7 +126,8 @@ void GroupingEngine::runSlice(GroupingList& list, const GroupingSlice& slice) {
         }
 
         // Patience notice when this slice got through less than a small share of the list.
-        if (i_ - startI_ < last_ / (noticeFactor_ + 10) && !noticeShown_ && slice.request && list.noticeWanted()) {
+        if (i_ - startI_ < last_ / (noticeFactor_ + 10) && !noticeShown_ && slice.request &&
+            list.noticeWanted()) {
             noticeShown_ = true;
             if (noticeFactor_ < 200) noticeFactor_ *= 2;
             if (noticeFactor_ < 1) noticeFactor_ = 16;

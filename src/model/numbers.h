@@ -1,6 +1,8 @@
 #pragma once
 // Number texts, the reading of typed numbers, rounding and the min/max helpers.
 // Locale-independent: the decimal point is always "." unless a separator is passed in.
+// Short decimal texts are plain for 1E-4 <= |v| < 1E7 (float) or 1E15 (double), measured
+// after rounding to the shown digits, and in exponent form ("1.5E+20", "1E-05") otherwise.
 
 #include <string>
 

@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kProgressRows = 8;  // rows scanned between progress reports
 
-int ClampLimit(int compareLimit) { return std::clamp(compareLimit, 0, kGeneCount); }
+int ClampLimit(int compareLimit) {
+    return std::clamp(compareLimit, 0, kGeneCount);
+}
 
 void Widen(SimilarityRange& range, int count) {
     if (count > range.highest) range.highest = count;
@@ -20,8 +22,8 @@ void Widen(SimilarityRange& range, int count) {
 
 }  // namespace
 
-SimilarityRange ScanSimilarityRange(std::span<const GeneSequence* const> entries, int compareLimit, bool earlyStop,
-                                    const std::function<void(int)>& progress) {
+SimilarityRange ScanSimilarityRange(std::span<const GeneSequence* const> entries, int compareLimit,
+                                    bool earlyStop, const std::function<void(int)>& progress) {
     SimilarityRange range;
     const int n = static_cast<int>(entries.size());
     PackedGenes packed;

@@ -17,8 +17,8 @@ struct SimilarityRange {
 // Compares the first compareLimit genes of every pair (j < i) of entries. progress(i) is
 // called once per entry i, in order. earlyStop lets a pair stop as soon as it can no longer
 // widen the range; the result is the same either way.
-SimilarityRange ScanSimilarityRange(std::span<const GeneSequence* const> entries, int compareLimit, bool earlyStop,
-                                    const std::function<void(int)>& progress = {});
+SimilarityRange ScanSimilarityRange(std::span<const GeneSequence* const> entries, int compareLimit,
+                                    bool earlyStop, const std::function<void(int)>& progress = {});
 
 // The same scan gene by gene, pair by pair: the reference for tests and benchmarks.
 SimilarityRange ScanSimilarityRangePlain(std::span<const GeneSequence* const> entries, int compareLimit,

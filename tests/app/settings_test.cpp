@@ -1,6 +1,8 @@
 // The settings file: its text helpers, capture and apply, the file's edge cases, and the
 // settings stored at close and restored at the next start.
 
+#include "app/settings.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -11,7 +13,6 @@
 #include <csignal>
 #include <functional>
 
-#include "app/settings.h"
 #include "archive/archivetab.h"
 #include "support/appfixture.h"
 
@@ -53,7 +54,8 @@ protected:
         ASSERT_TRUE(fx.dir.isValid());
         fx.services.homeFolder = fx.dir.path();
         fx.services.driveRoot = fx.dir.path();
-        for (const char* f : {"V1", "V2", "N", "P"}) ASSERT_TRUE(QDir(fx.dir.path()).mkdir(QString::fromLatin1(f)));
+        for (const char* f : {"V1", "V2", "N", "P"})
+            ASSERT_TRUE(QDir(fx.dir.path()).mkdir(QString::fromLatin1(f)));
         fx.open();
     }
     void TearDown() override { EXPECT_EQ(fx.dialogs.pending(), 0u); }
@@ -66,14 +68,16 @@ protected:
     // Empty folder lists and known texts, check boxes and items.
     void knownState() {
         BusyGuard busy(window().state());
-        for (QComboBox* field : {window().comboVelmorraPath, window().comboNektoidPath, window().comboPoolPath})
+        for (QComboBox* field :
+             {window().comboVelmorraPath, window().comboNektoidPath, window().comboPoolPath})
             field->clear();
         window().comboVelmorraPath->addItem(folder("V1"));
         window().comboVelmorraPath->addItem(folder("V2"));
         window().comboVelmorraPath->setEditText(folder("V2"));
         window().comboNektoidPath->setEditText(folder("N"));
         window().comboPoolPath->setEditText(folder("P"));
-        for (int i = 0; i < 8; ++i) tab().lstArchive->item(i)->setCheckState(i % 3 == 0 ? Qt::Checked : Qt::Unchecked);
+        for (int i = 0; i < 8; ++i)
+            tab().lstArchive->item(i)->setCheckState(i % 3 == 0 ? Qt::Checked : Qt::Unchecked);
         ArchiveTab::SetCheckValue(tab().chkAutoName, 0);
         ArchiveTab::SetCheckValue(tab().chkNowName, 1);
         ArchiveTab::SetCheckValue(tab().chkDeleteOriginal, 2);
@@ -88,17 +92,19 @@ TEST_F(SettingsTest, CaptureWritesEveryKeyInOrder) {
     knownState();
     window().ini(QStringLiteral(" SET "));
     const QString v1 = folder("V1"), v2 = folder("V2"), n = folder("N"), p = folder("P");
-    const QString expected =
-        QStringLiteral(
-            "lstArchive.Selected(0) = True\r\nlstArchive.Selected(1) = False\r\nlstArchive.Selected(2) = False\r\n"
-            "lstArchive.Selected(3) = True\r\nlstArchive.Selected(4) = False\r\nlstArchive.Selected(5) = False\r\n"
-            "lstArchive.Selected(6) = True\r\nlstArchive.Selected(7) = False\r\n"
-            "chkAutoName.Value = 0\r\nchkNowName.Value = 1\r\nchkDeleteOriginal.Value = 2\r\nchkAutoBackup.Value = 0\r\n") +
-        QStringLiteral("comboVelmorraPath.ListItem = ") + v1 + QStringLiteral("\r\n") +
-        QStringLiteral("comboVelmorraPath.ListItem = ") + v2 + QStringLiteral("\r\n") +
-        QStringLiteral("comboVelmorraPath.Text = ") + v2 + QStringLiteral("\r\n") +
-        QStringLiteral("comboNektoidPath.Text = ") + n + QStringLiteral("\r\n") +
-        QStringLiteral("comboPoolPath.Text = ") + p + QStringLiteral("\r\n");
+    const QString expected = QStringLiteral(
+                                 "lstArchive.Selected(0) = True\r\nlstArchive.Selected(1) = "
+                                 "False\r\nlstArchive.Selected(2) = False\r\n"
+                                 "lstArchive.Selected(3) = True\r\nlstArchive.Selected(4) = "
+                                 "False\r\nlstArchive.Selected(5) = False\r\n"
+                                 "lstArchive.Selected(6) = True\r\nlstArchive.Selected(7) = False\r\n"
+                                 "chkAutoName.Value = 0\r\nchkNowName.Value = 1\r\nchkDeleteOriginal.Value = "
+                                 "2\r\nchkAutoBackup.Value = 0\r\n") +
+                             QStringLiteral("comboVelmorraPath.ListItem = ") + v1 + QStringLiteral("\r\n") +
+                             QStringLiteral("comboVelmorraPath.ListItem = ") + v2 + QStringLiteral("\r\n") +
+                             QStringLiteral("comboVelmorraPath.Text = ") + v2 + QStringLiteral("\r\n") +
+                             QStringLiteral("comboNektoidPath.Text = ") + n + QStringLiteral("\r\n") +
+                             QStringLiteral("comboPoolPath.Text = ") + p + QStringLiteral("\r\n");
     EXPECT_EQ(window().settingsFile->text(), expected);
     EXPECT_EQ(window().settingsFile->text().count(QStringLiteral("\r\n")), 17);
     EXPECT_FALSE(window().state().busyFlag);
@@ -159,7 +165,9 @@ TEST_F(SettingsTest, FileEdgeCases) {
              EXPECT_EQ(ArchiveTab::CheckValue(tab().chkAutoName), 0);
          }},
         {"Delete Original runs its click", "chkDeleteOriginal.Value = 0\r\n",
-         [&] { EXPECT_EQ(tab().cmdCopyToArchive->text(), QStringLiteral("Copy Selected Files to Archive")); }},
+         [&] {
+             EXPECT_EQ(tab().cmdCopyToArchive->text(), QStringLiteral("Copy Selected Files to Archive"));
+         }},
         {"a key in other letter case", "LSTARCHIVE.SELECTED(0) = False\r\nchkautoname.value = 1\r\n",
          [&] {
              EXPECT_TRUE(checked(0));
@@ -167,7 +175,8 @@ TEST_F(SettingsTest, FileEdgeCases) {
          }},
         {"a tab beside = stays in the key", "chkAutoName.Value\t= 1\r\n",
          [&] { EXPECT_EQ(ArchiveTab::CheckValue(tab().chkAutoName), 0); }},
-        {"list items, then the text of the last line", "comboNektoidPath.ListItem = /a\r\ncomboNektoidPath.ListItem = /b\r\n",
+        {"list items, then the text of the last line",
+         "comboNektoidPath.ListItem = /a\r\ncomboNektoidPath.ListItem = /b\r\n",
          [&] {
              EXPECT_EQ(window().comboNektoidPath->count(), 2);
              EXPECT_EQ(window().comboNektoidPath->currentText(), QStringLiteral("/b"));
@@ -216,7 +225,8 @@ TEST_F(SettingsTest, StoredAtCloseAndRestoredAtStart) {
         window().comboVelmorraPath_set(folder("V2"));
         window().comboNektoidPath_set(folder("N"));
         window().comboPoolPath_set(folder("P"));
-        for (int i = 0; i < 8; ++i) tab().lstArchive->item(i)->setCheckState(i == 2 || i == 5 ? Qt::Checked : Qt::Unchecked);
+        for (int i = 0; i < 8; ++i)
+            tab().lstArchive->item(i)->setCheckState(i == 2 || i == 5 ? Qt::Checked : Qt::Unchecked);
     }
     ArchiveTab::SetCheckValue(tab().chkAutoName, 1);
     ArchiveTab::SetCheckValue(tab().chkNowName, 0);
@@ -224,7 +234,8 @@ TEST_F(SettingsTest, StoredAtCloseAndRestoredAtStart) {
     ArchiveTab::SetCheckValue(tab().chkAutoBackup, 1);
     EXPECT_TRUE(window().close());
     const QByteArray stored = ReadBytes(iniPath());
-    EXPECT_TRUE(stored.contains("comboVelmorraPath.Text = " + folder("V2").toUtf8() + "\r\n")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("comboVelmorraPath.Text = " + folder("V2").toUtf8() + "\r\n"))
+        << stored.toStdString();
     EXPECT_TRUE(stored.endsWith("\r\n"));
 
     fx.window.reset();
@@ -263,6 +274,7 @@ TEST(SaveTextFile, WritesTheTextOrKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
+    ASSERT_FALSE(dialogs.shown().empty());
     EXPECT_EQ(dialogs.last().title, QStringLiteral("Velmorra File Manager - Save Text File"));
     EXPECT_EQ(ReadBytes(path), QByteArray("a = 1\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);

@@ -16,7 +16,8 @@ protected:
         ArchiveFixture::SetUp();
         for (int n = 1; n <= 4; ++n) {
             write(in(velmorra, QStringLiteral("Nektoid_%1.DNA").arg(n)), QByteArray(1000, char('a' + n)));
-            write(in(velmorra, QStringLiteral("Pool_%1.VLM").arg(n)), QByteArray("pool ") + QByteArray::number(n));
+            write(in(velmorra, QStringLiteral("Pool_%1.VLM").arg(n)),
+                  QByteArray("pool ") + QByteArray::number(n));
         }
     }
     void run() {
@@ -63,7 +64,8 @@ TEST_F(ArchiveCopyTest, MoveTakesTheSourcesAndKeepsTheCopies) {
     fx.dialogs.expectMessage(QStringLiteral("Moved 3 files. "));
     run();
     EXPECT_EQ(summary(), QStringLiteral("Moved 3 files. "));
-    EXPECT_EQ(entries(velmorra), names({"Nektoid_1.DNA", "Nektoid_2.DNA", "Pool_1.VLM", "Pool_2.VLM", "Pool_3.VLM"}));
+    EXPECT_EQ(entries(velmorra),
+              names({"Nektoid_1.DNA", "Nektoid_2.DNA", "Pool_1.VLM", "Pool_2.VLM", "Pool_3.VLM"}));
     EXPECT_EQ(read(in(nektoids, QStringLiteral("Nektoid_3.0.DNA"))), nektoid(3));
     EXPECT_EQ(read(in(nektoids, QStringLiteral("Nektoid_4.0.DNA"))), nektoid(4));
     EXPECT_EQ(read(in(pools, QStringLiteral("Pool_4.0.VLM"))), pool(4));

@@ -50,7 +50,8 @@ protected:
     }
     // Checks exactly the named items of the list.
     void check(std::initializer_list<int> items) {
-        for (int i = 0; i < tab().lstArchive->count(); ++i) tab().lstArchive->item(i)->setCheckState(Qt::Unchecked);
+        for (int i = 0; i < tab().lstArchive->count(); ++i)
+            tab().lstArchive->item(i)->setCheckState(Qt::Unchecked);
         for (int i : items) tab().lstArchive->item(i)->setCheckState(Qt::Checked);
     }
     void setBoxes(int autoName, int nowName, int deleteOriginal, int autoBackup) {

@@ -1,6 +1,8 @@
 // Dated and numbered archive names, the regular-expression replacement, the checked-item
 // count and the suggestion of the replace command's Open dialog.
 
+#include "archive/archivenames.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
-#include "archive/archivenames.h"
 #include "archive/archivereplace.h"
 
 namespace vmfm {
@@ -28,7 +29,8 @@ TEST(TimestampName, LocaleDateAndTimeMadeFileSafe) {
     };
     for (const Case& c : cases) {
         RegexReplacer regex;
-        EXPECT_EQ(TimestampName(kNoon, regex, c.locale), QString::fromLatin1(c.expected)) << c.locale.name().toStdString();
+        EXPECT_EQ(TimestampName(kNoon, regex, c.locale), QString::fromLatin1(c.expected))
+            << c.locale.name().toStdString();
     }
 }
 
@@ -100,10 +102,10 @@ TEST(SuggestArchiveSource, MovesTheNumberOnForTheNextFile) {
         {"", ".VLM", ""},
         {"Pool_1.3.VLM", ".VLM", "Pool_2.3.VLM"},
         {"Nektoid_2.DNA", ".DNA", "Nektoid_3.DNA"},
-        {"Pool_1.0.VLM", "VLM", "Pool_2.0.VLM"},       // an extension without its dot
-        {"pool_3.vlm", ".VLM", "pool_4.VLM"},          // the kind's extension replaces the name's
-        {"Nektoid_4.DNA", ".VLM", "Nektoid_5.VLM"},    // the pool pass after the nektoid pass
-        {"Saved.txt", ".VLM", "Saved.txt"},            // another ending: no extension added
+        {"Pool_1.0.VLM", "VLM", "Pool_2.0.VLM"},     // an extension without its dot
+        {"pool_3.vlm", ".VLM", "pool_4.VLM"},        // the kind's extension replaces the name's
+        {"Nektoid_4.DNA", ".VLM", "Nektoid_5.VLM"},  // the pool pass after the nektoid pass
+        {"Saved.txt", ".VLM", "Saved.txt"},          // another ending: no extension added
         // A dated archive name keeps its date; its item number moves on.
         {"Pool_12-18-26 10'00'00 AM #1.VLM", ".VLM", "Pool_12-18-26 10'00'00 AM #2.VLM"},
     };
@@ -117,9 +119,12 @@ TEST(SuggestArchiveSource, MovesTheNumberOnForTheNextFile) {
 
 TEST(SuggestArchiveSource, FollowsASeriesOfPicks) {
     ArchiveSourceSuggester suggester;
-    EXPECT_EQ(suggester.suggest(QStringLiteral("Nektoid_1.DNA"), QStringLiteral(".DNA")), QStringLiteral("Nektoid_2.DNA"));
-    EXPECT_EQ(suggester.suggest(QStringLiteral("Nektoid_2.DNA"), QStringLiteral(".DNA")), QStringLiteral("Nektoid_3.DNA"));
-    EXPECT_EQ(suggester.suggest(QStringLiteral("Pool_1.3.VLM"), QStringLiteral(".VLM")), QStringLiteral("Pool_2.3.VLM"));
+    EXPECT_EQ(suggester.suggest(QStringLiteral("Nektoid_1.DNA"), QStringLiteral(".DNA")),
+              QStringLiteral("Nektoid_2.DNA"));
+    EXPECT_EQ(suggester.suggest(QStringLiteral("Nektoid_2.DNA"), QStringLiteral(".DNA")),
+              QStringLiteral("Nektoid_3.DNA"));
+    EXPECT_EQ(suggester.suggest(QStringLiteral("Pool_1.3.VLM"), QStringLiteral(".VLM")),
+              QStringLiteral("Pool_2.3.VLM"));
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ TEST_F(ArchiveReplaceTest, OverwriteQuestionWithoutBackup) {
     fx.dialogs.expectMessage(QStringLiteral("Nothing copied"));
     run();
     const auto& q = fx.dialogs.shown()[1];
-    EXPECT_EQ(q.text, in(velmorra, QStringLiteral("Pool_2.VLM")) + QStringLiteral("\n\nOverwrite this file?"));
+    EXPECT_EQ(q.text,
+              in(velmorra, QStringLiteral("Pool_2.VLM")) + QStringLiteral("\n\nOverwrite this file?"));
     EXPECT_EQ(q.title, QStringLiteral("Overwite Existing File"));
     EXPECT_EQ(q.buttons, Buttons::YesNo);
     EXPECT_EQ(summary(), QStringLiteral("Nothing copied"));
@@ -93,7 +94,8 @@ TEST_F(ArchiveReplaceTest, MissingSourceAsksAgainOrSkips) {
     setBoxes(0, 1, 1, 0);
     check({4, 6});  // Pool_1.VLM and Pool_3.VLM, neither present
     fx.dialogs.expectFile(in(pools, QStringLiteral("Gone.VLM")));
-    fx.dialogs.expectMessage(QStringLiteral(" could not be found.  Please select a different source file."), Answer::Ok);
+    fx.dialogs.expectMessage(QStringLiteral(" could not be found.  Please select a different source file."),
+                             Answer::Ok);
     fx.dialogs.expectFile(in(pools, QStringLiteral("Saved.VLM")));
     fx.dialogs.expectFile(in(pools, QStringLiteral("Gone.VLM")));
     fx.dialogs.expectMessage(QStringLiteral("could not be found"), Answer::Cancel);
@@ -144,7 +146,8 @@ TEST_F(ArchiveReplaceTest, FailedBackupAsksBeforeOverwriting) {
     fx.dialogs.expectMessage(QStringLiteral("Overwrite this file?"), Answer::No);
     fx.dialogs.expectMessage(QStringLiteral("Encountered 1 error. "));
     run();
-    EXPECT_EQ(fx.dialogs.shown()[1].title, QStringLiteral("Velmorra File Manager - Replace from Archive, Backup"));
+    EXPECT_EQ(fx.dialogs.shown()[1].title,
+              QStringLiteral("Velmorra File Manager - Replace from Archive, Backup"));
     EXPECT_EQ(summary(), QStringLiteral("Encountered 1 error. "));
     EXPECT_EQ(read(in(velmorra, QStringLiteral("Pool_2.VLM"))), QByteArray("current pool 2"));
 }

@@ -36,12 +36,14 @@ TEST_F(ArchiveTabTest, ControlsCarryTheirNamesCaptionsAndStartState) {
     auto button = [&](const char* name) { return frame->findChild<QPushButton*>(QString::fromLatin1(name)); };
     auto box = [&](const char* name) { return frame->findChild<QCheckBox*>(QString::fromLatin1(name)); };
     ASSERT_NE(button("cmdLstArchiveAll"), nullptr);
-    EXPECT_EQ(button("cmdLstArchiveAll")->toolTip(), QStringLiteral("Click here to set or clear all selections"));
+    EXPECT_EQ(button("cmdLstArchiveAll")->toolTip(),
+              QStringLiteral("Click here to set or clear all selections"));
     ASSERT_NE(button("cmdLstArchiveAllNek"), nullptr);
     EXPECT_EQ(button("cmdLstArchiveAllNek")->toolTip(),
               QStringLiteral("Click here to select or unselect all nektoid files"));
     ASSERT_NE(button("cmdLstArchiveAllPool"), nullptr);
-    EXPECT_EQ(button("cmdLstArchiveAllPool")->toolTip(), QStringLiteral("Click here to select or unselect all pool files"));
+    EXPECT_EQ(button("cmdLstArchiveAllPool")->toolTip(),
+              QStringLiteral("Click here to select or unselect all pool files"));
     ASSERT_NE(button("cmdReplaceFromArchive"), nullptr);
     EXPECT_EQ(button("cmdReplaceFromArchive")->text(), QStringLiteral("Replace Selected Files from Archive"));
     ASSERT_NE(button("cmdCopyToArchive"), nullptr);
@@ -82,9 +84,9 @@ TEST_F(ArchiveTabTest, SelectTogglesCheckOrClearByCount) {
     const Case cases[] = {
         {All, {}, {0, 1, 2, 3, 4, 5, 6, 7}},
         {All, {0, 1, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}},  // half checked: check all
-        {All, {0, 1, 2, 6, 7}, {}},                      // more than half: clear all
-        {Nek, {0, 3, 4}, {0, 1, 2, 3, 4}},               // two of the half: check the half
-        {Nek, {0, 1, 2, 5}, {5}},                        // three of the half: clear it
+        {All, {0, 1, 2, 6, 7}, {}},                     // more than half: clear all
+        {Nek, {0, 3, 4}, {0, 1, 2, 3, 4}},              // two of the half: check the half
+        {Nek, {0, 1, 2, 5}, {5}},                       // three of the half: clear it
         {Pool, {1, 4, 7}, {1, 4, 5, 6, 7}},
         {Pool, {0, 4, 5, 6}, {0}},
         {Pool, {4, 5, 6, 7}, {}},
@@ -92,7 +94,7 @@ TEST_F(ArchiveTabTest, SelectTogglesCheckOrClearByCount) {
     for (const Case& c : cases) {
         check(c.before);
         tab().lstArchive->setCurrentRow(5);
-        QPushButton* b = c.button == All ? tab().cmdLstArchiveAll
+        QPushButton* b = c.button == All   ? tab().cmdLstArchiveAll
                          : c.button == Nek ? tab().cmdLstArchiveAllNek
                                            : tab().cmdLstArchiveAllPool;
         b->click();
@@ -134,12 +136,16 @@ TEST_F(ArchiveTabTest, HoverWritesHelpAndHintTime) {
         {tab().cmdLstArchiveAllNek, "Click the button near the upper left corner"},
         {tab().cmdLstArchiveAll, "Click the tall button near the lefthand edge"},
         {tab().cmdLstArchiveAllPool, "Click the button near the lower left corner"},
-        {tab().chkAutoName, "When you click the Move or Copy files to Archive button, if there is a checkmark next"},
-        {tab().chkNowName, "When you click the Move or Copy files to Archive button, the automatically generated"},
-        {tab().cmdCopyToArchive, "When you click the Move or Copy files to Archive button, the files checkmarked in "
-                                 "the list to it's left will be moved"},
-        {tab().chkDeleteOriginal, "When you click the Move or Copy files to Archive button, the files checkmarked in "
-                                  "the list to it's left will be copied"},
+        {tab().chkAutoName,
+         "When you click the Move or Copy files to Archive button, if there is a checkmark next"},
+        {tab().chkNowName,
+         "When you click the Move or Copy files to Archive button, the automatically generated"},
+        {tab().cmdCopyToArchive,
+         "When you click the Move or Copy files to Archive button, the files checkmarked in "
+         "the list to it's left will be moved"},
+        {tab().chkDeleteOriginal,
+         "When you click the Move or Copy files to Archive button, the files checkmarked in "
+         "the list to it's left will be copied"},
         {tab().chkAutoBackup, "The Automatically backup selected files"},
         {tab().cmdReplaceFromArchive, "Clicking the Replace Selected Files from Archive button"},
     };
@@ -148,20 +154,21 @@ TEST_F(ArchiveTabTest, HoverWritesHelpAndHintTime) {
     for (const Case& c : cases) {
         label->setText(QString());
         fx.clock.seconds = time;
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), c.control->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), c.control->mapToGlobal(QPointF(2, 2)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(c.control, &move);
         EXPECT_TRUE(label->text().startsWith(QString::fromLatin1(c.start))) << label->text().toStdString();
         EXPECT_EQ(window().state().lastHintTime, time);
         time += 1.5f;
     }
     window().state().busyFlag = false;
-    EXPECT_TRUE(label->text().endsWith(
-        QStringLiteral("destination filenames.\n\nThe copied files will not be deleted from the archive, but rather "
-                       "duplicated into the selected Velmorra path.")));
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral(
+        "destination filenames.\n\nThe copied files will not be deleted from the archive, but rather "
+        "duplicated into the selected Velmorra path.")));
     // The list itself has no hover help.
     label->setText(QStringLiteral("unchanged"));
-    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(tab().lstArchive, &move);
     EXPECT_EQ(label->text(), QStringLiteral("unchanged"));
 }

@@ -16,6 +16,13 @@ namespace {
 using test::GenesAgreeing;
 using test::GenesFromSeed;
 
+std::string Prefix(int group) {
+    std::string s = "{";
+    s += std::to_string(group);
+    s += '}';
+    return s;
+}
+
 // A list in memory: item data, line texts rewritten with their prefix, and what the
 // engine did to the list's looks.
 struct FakeList : GroupingList {
@@ -27,9 +34,9 @@ struct FakeList : GroupingList {
     std::string noticeText;
     bool enabled = false;
     int enables = 0;
-    int rewrites = 0;     // complete rewrite phases
+    int rewrites = 0;  // complete rewrite phases
     bool rewriting = false;
-    int failLine = -1;    // rewriteLine throws for this line
+    int failLine = -1;  // rewriteLine throws for this line
 
     explicit FakeList(std::vector<GeneSequence> e) : entries(std::move(e)) { resetItems(); }
     void resetItems() {
@@ -50,7 +57,7 @@ struct FakeList : GroupingList {
     void beginRewrite(int) override { rewriting = true; }
     void rewriteLine(int i, int, int) override {
         if (i == failLine) throw std::out_of_range("line");
-        lines.at(static_cast<std::size_t>(i)) = "{" + std::to_string(data.at(static_cast<std::size_t>(i))) + "}";
+        lines.at(static_cast<std::size_t>(i)) = Prefix(data.at(static_cast<std::size_t>(i)));
     }
     void endRewrite() override {
         rewriting = false;
@@ -83,7 +90,7 @@ struct Shared {
 
 std::vector<std::string> Prefixes(std::initializer_list<int> groups) {
     std::vector<std::string> out;
-    for (int g : groups) out.push_back("{" + std::to_string(g) + "}");
+    for (int g : groups) out.push_back(Prefix(g));
     return out;
 }
 
@@ -92,14 +99,17 @@ std::vector<GeneSequence> ChainedABC() {
     const GeneSequence c = GenesFromSeed(7);
     const GeneSequence a = GenesAgreeing(c, 600, 1000, 11);
     GeneSequence b = c;
-    for (int g = 0; g < 400; ++g) b[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(c[static_cast<std::size_t>(g)] + 1 + g % 7);
+    for (int g = 0; g < 400; ++g)
+        b[static_cast<std::size_t>(g)] =
+            static_cast<std::uint8_t>(c[static_cast<std::size_t>(g)] + 1 + g % 7);
     return {a, b, c};
 }
 
 // A copy of base that agrees with it only in its last k genes.
 GeneSequence AgreeingAtTheEnd(const GeneSequence& base, int k) {
     GeneSequence g = base;
-    for (int i = 0; i < kGeneCount - k; ++i) g[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(base[static_cast<std::size_t>(i)] ^ 0x5A);
+    for (int i = 0; i < kGeneCount - k; ++i)
+        g[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(base[static_cast<std::size_t>(i)] ^ 0x5A);
     return g;
 }
 
@@ -111,14 +121,21 @@ struct ChainCase {
 };
 
 TEST(Grouping, ChainedGroupsFromTheFirstEarlierSimilarEntry) {
-    const std::vector<GeneSequence> four = {GenesFromSeed(1), GenesFromSeed(2), GenesFromSeed(3), GenesFromSeed(4)};
+    const std::vector<GeneSequence> four = {GenesFromSeed(1), GenesFromSeed(2), GenesFromSeed(3),
+                                            GenesFromSeed(4)};
     const ChainCase cases[] = {
         {"A~C and B~C, not A~B: groups never merge", ChainedABC(), 44.4f, {0, 1, 0}},
         {"four unrelated entries", four, 44.4f, {0, 1, 2, 3}},
         {"threshold 0 puts everything in group 0", four, 0.0f, {0, 0, 0, 0}},
         {"single entry", {GenesFromSeed(5)}, 44.4f, {0}},
-        {"exactly 444 equal genes, all at the end", {GenesFromSeed(6), AgreeingAtTheEnd(GenesFromSeed(6), 444)}, 44.4f, {0, 0}},
-        {"443 equal genes at the end", {GenesFromSeed(6), AgreeingAtTheEnd(GenesFromSeed(6), 443)}, 44.4f, {0, 1}},
+        {"exactly 444 equal genes, all at the end",
+         {GenesFromSeed(6), AgreeingAtTheEnd(GenesFromSeed(6), 444)},
+         44.4f,
+         {0, 0}},
+        {"443 equal genes at the end",
+         {GenesFromSeed(6), AgreeingAtTheEnd(GenesFromSeed(6), 443)},
+         44.4f,
+         {0, 1}},
     };
     for (const ChainCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +147,7 @@ TEST(Grouping, ChainedGroupsFromTheFirstEarlierSimilarEntry) {
         engine.runSlice(list, s.slice());
         EXPECT_EQ(list.data, c.groups);
         std::vector<std::string> expected;
-        for (int g : c.groups) expected.push_back("{" + std::to_string(g) + "}");
+        for (int g : c.groups) expected.push_back(Prefix(g));
         EXPECT_EQ(list.lines, expected);
         EXPECT_FALSE(s.request);
         EXPECT_FALSE(engine.inProgress());
@@ -184,8 +201,8 @@ std::vector<GeneSequence> Families(int n, std::uint32_t seed) {
 
 TEST(Grouping, GroupsEqualThoseOfGenesSimilarPairByPair) {
     const std::vector<GeneSequence> entries = Families(41, 5);
-    const float thresholds[] = {-150.0f, -10.0f, 0.0f, 30.0f, 44.4f, 44.45f, 60.0f, 89.9f, 90.0f, 95.0f, 100.0f,
-                                100.5f, 101.5f};
+    const float thresholds[] = {-150.0f, -10.0f, 0.0f,  30.0f,  44.4f,  44.45f, 60.0f,
+                                89.9f,   90.0f,  95.0f, 100.0f, 100.5f, 101.5f};
     for (int limit : {1000, 100, 37, 0}) {
         for (float threshold : thresholds) {
             SCOPED_TRACE(testing::Message() << "limit=" << limit << " threshold=" << threshold);
@@ -198,7 +215,8 @@ TEST(Grouping, GroupsEqualThoseOfGenesSimilarPairByPair) {
     const std::vector<GeneSequence> many = Families(300, 8);
     for (float threshold : {60.0f, 75.0f, 99.0f}) {
         SCOPED_TRACE(testing::Message() << "300 entries, threshold=" << threshold);
-        EXPECT_EQ(GroupsOf(many, threshold, 1000, 0.0f, nullptr), GroupsOf(many, threshold, 1000, 0.0f, &GenesSimilar));
+        EXPECT_EQ(GroupsOf(many, threshold, 1000, 0.0f, nullptr),
+                  GroupsOf(many, threshold, 1000, 0.0f, &GenesSimilar));
     }
 }
 
@@ -528,11 +546,13 @@ TEST(SimilarityRange, VectorScanMatchesThePlainDefinition) {
             const auto p = Pointers(v);
             for (int limit : {1000, 100, 37, 999, 1, 0}) {
                 if (n == 150 && limit != 1000) continue;  // two blocks of earlier rows
-                SCOPED_TRACE(testing::Message() << "n=" << n << " limit=" << limit << " late=" << lateExtremes);
+                SCOPED_TRACE(testing::Message()
+                             << "n=" << n << " limit=" << limit << " late=" << lateExtremes);
                 const SimilarityRange plain = ScanSimilarityRangePlain(p, limit, false);
                 const SimilarityRange plainEarly = ScanSimilarityRangePlain(p, limit, true);
                 std::vector<int> seen;
-                const SimilarityRange fast = ScanSimilarityRange(p, limit, true, [&](int i) { seen.push_back(i); });
+                const SimilarityRange fast =
+                    ScanSimilarityRange(p, limit, true, [&](int i) { seen.push_back(i); });
                 const SimilarityRange fastFull = ScanSimilarityRange(p, limit, false);
                 EXPECT_EQ(plainEarly.lowest, plain.lowest);
                 EXPECT_EQ(plainEarly.highest, plain.highest);
