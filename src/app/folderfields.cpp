@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <cmath>
 
 #include "app/folderpicker.h"
@@ -28,6 +29,17 @@ void PlaceBefore(QWidget* widget, QWidget* next) {
 }
 
 QString Folded(const QString& text) { return text.trimmed().toLower(); }
+
+// A field's folder at design time: on C: of Windows, here on Wine's C: drive in the home folder.
+QString DesignFolder(const QString& home, const char* relative) {
+#ifdef _WIN32
+    Q_UNUSED(home);
+    return QDir::toNativeSeparators(QStringLiteral("C:/") + QString::fromLatin1(relative));
+#else
+    return QDir::cleanPath(
+        QDir(home).filePath(QStringLiteral(".wine/drive_c/") + QString::fromLatin1(relative)));
+#endif
+}
 
 }  // namespace
 
@@ -88,13 +100,13 @@ FolderFields::FolderFields(frmVmFile& window) : QObject(&window), window_(window
     const Row rows[] = {
         {window.comboVelmorraPath, "cmdVelmorraPath",
          "Add the Currently Selected Velmorra Path to the DropBox List and Select a New Velmorra Folder",
-         ".wine/drive_c/Velmorra"},
+         "Velmorra"},
         {window.comboNektoidPath, "cmdNektoidPath",
          "Add the Currently Selected Nektoids Path to the DropBox List and Select a New Nektoid Archive Folder",
-         ".wine/drive_c/Velmorra/Nektoids"},
+         "Velmorra/Nektoids"},
         {window.comboPoolPath, "cmdPoolPath",
          "Add the Currently Selected Pools Path to the DropBox List and Select a New Pool Archive Folder",
-         ".wine/drive_c/Velmorra/Pools"},
+         "Velmorra/Pools"},
     };
     const BusyGuard guard(window.state());
     for (const Row& row : rows) {
@@ -102,12 +114,12 @@ FolderFields::FolderFields(frmVmFile& window) : QObject(&window), window_(window
         // Typed text stays as typed: no completion, and Enter adds nothing to the list.
         field->setInsertPolicy(QComboBox::NoInsert);
         field->setCompleter(nullptr);
-        field->setEditText(QDir::cleanPath(QDir(window.services().homeFolder).filePath(
-            QString::fromLatin1(row.designFolder))));
+        field->setEditText(DesignFolder(window.services().homeFolder, row.designFolder));
         field->installEventFilter(this);
         connect(field, &QComboBox::editTextChanged, this, [this, field](const QString&) { fieldTextChanged(field); });
         if (auto* button = window.frame(0)->findChild<QPushButton*>(QString::fromLatin1(row.button))) {
             button->setToolTip(QString::fromLatin1(row.tip));
+            button->setIcon(button->style()->standardIcon(QStyle::SP_DirOpenIcon));
             connect(button, &QPushButton::released, this, [this, field] { cmdPathReleased(field); });
         }
     }
@@ -367,10 +379,10 @@ bool FolderFields::eventFilter(QObject* watched, QEvent* event) {
     if (!field) return false;
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) fieldFocusGained(field);
+        if (MovesFocusWithinWindow(static_cast<QFocusEvent*>(event))) fieldFocusGained(field);
         break;
     case QEvent::FocusOut:
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) fieldFocusLost(field);
+        if (MovesFocusWithinWindow(static_cast<QFocusEvent*>(event))) fieldFocusLost(field);
         break;
     case QEvent::KeyPress: {
         const int key = TypedKey(static_cast<QKeyEvent*>(event));

@@ -23,6 +23,10 @@ QString CleanFolder(const QString& path) { return QDir::cleanPath(QDir::fromNati
 
 }  // namespace
 
+bool MovesFocusWithinWindow(const QFocusEvent* event) {
+    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
 int KeyDownCode(const QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
@@ -129,7 +133,7 @@ void FolderList::mouseReleaseEvent(QMouseEvent* event) {
 
 void FolderList::focusOutEvent(QFocusEvent* event) {
     QListWidget::focusOutEvent(event);
-    emit focusLost();
+    if (MovesFocusWithinWindow(event)) emit focusLost();
 }
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
@@ -179,7 +183,7 @@ void DriveList::keyPressEvent(QKeyEvent* event) {
 void DriveList::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
     // Opening its own drop-down is not leaving the list.
-    if (event->reason() != Qt::PopupFocusReason) emit focusLost();
+    if (MovesFocusWithinWindow(event)) emit focusLost();
 }
 
 }  // namespace vmfm

@@ -84,6 +84,10 @@ private:
     QStringList drives_;
 };
 
+// Whether a focus change moves the focus between controls of the window: not a drop-down
+// opening or closing, nor the window itself being left or activated again.
+bool MovesFocusWithinWindow(const QFocusEvent* event);
+
 // The handlers' codes for a key event: key-down codes and typed characters (0 for none).
 int KeyDownCode(const QKeyEvent* event);
 int TypedKey(const QKeyEvent* event);

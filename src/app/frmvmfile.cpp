@@ -210,13 +210,12 @@ void frmVmFile::buildMenuItems() {
 
     mHelpWelcome = item(mHelp, "mHelpWelcome", "&Welcome");
     mHelpHelp = item(mHelp, "mHelpHelp", "&Getting Started");
+    mHelpAbout = item(mHelp, "mHelpAbout", "&About Velmorra File Manager");
     mHelpArchive = submenu(mHelp, "mHelpArchive", "&Archive");
     mHelpArchiveHelp = item(mHelpArchive, "mHelpArchiveHelp", "&Help");
     mHelpArchiveAbout = item(mHelpArchive, "mHelpArchiveAbout", "&About");
     mHelpSpeciate = submenu(mHelp, "mHelpSpeciate", "&Speciate");
     mHelpSpeciateHelp = item(mHelpSpeciate, "mHelpSpeciateHelp", "&Help");
-    mHelp->addSeparator();
-    mHelpAbout = item(mHelp, "mHelpAbout", "&About Velmorra File Manager");
     connect(mHelpHelp, &QAction::triggered, this, [this] { showHelp(QStringLiteral("Help")); });
     connect(mHelpAbout, &QAction::triggered, this, [this] { showAbout(QStringLiteral("About")); });
     connect(mHelpArchiveHelp, &QAction::triggered, this, [this] { showHelp(QStringLiteral("Archive")); });
@@ -254,7 +253,7 @@ void frmVmFile::startup() {
     // step 9
     speciation->thresholds->setThresholdRanges();
     // step 10
-    setWindowTitle(QStringLiteral("%1 - v.%2.%3.0.%4 (c) Pellucor")
+    setWindowTitle(QStringLiteral("%1 - v.%2.%3.0.%4 \u00A9 Pellucor")
                        .arg(appTitle)
                        .arg(VMFM_VERSION_MAJOR)
                        .arg(VMFM_VERSION_MINOR)

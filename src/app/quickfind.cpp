@@ -53,7 +53,9 @@ QStringList QuickFindPasses(const QString& appFolder, const QString& root, PathS
 void frmVmFile::AttemptVmQuickFind() {
     const QChar sep = QLatin1Char(PrimarySeparator(HostPathStyle()));
     const QString a = services_.appFolder;
-    const QString r = services_.driveRoot.isEmpty() ? PathRoot(a) : services_.driveRoot;
+    // A given drive root (tests keep the search inside a folder) stands for the drive itself.
+    const QString& driveRoot = services_.driveRoot;
+    const QString r = driveRoot.isEmpty() ? PathRoot(a) : driveRoot;
     auto under = [sep](const QString& folder, const char* name) { return folder + sep + QString::fromLatin1(name); };
     auto has = [](const QString& folder, const char* pattern) { return HasFiles(folder, QString::fromLatin1(pattern)); };
 
@@ -66,7 +68,7 @@ void frmVmFile::AttemptVmQuickFind() {
 
     auto accept = [&](QString f) {
         // A drive itself is never Velmorra's folder: "C:", or the root the search was given.
-        if (f.endsWith(QLatin1Char(':')) || (!r.isEmpty() && f == r)) return;
+        if (f.endsWith(QLatin1Char(':')) || (!driveRoot.isEmpty() && f == driveRoot)) return;
         if (f.isEmpty()) f = a;
         const BusyGuard guard(state_);
         comboVelmorraPath_set(f, -1);
@@ -111,7 +113,7 @@ void frmVmFile::AttemptVmQuickFind() {
         {true, "Velmorra4", "Velmorra*.exe"},  {true, "Velmorra4.1", "Velmorra*.exe"},
         {false, nullptr, "Velmorra5*.exe"},    {false, nullptr, "Velmorra4*.exe"},
     };
-    for (const QString& d : QuickFindPasses(a, r)) {
+    for (const QString& d : QuickFindPasses(a, driveRoot)) {
         for (const Try& t : kTries) {
             const QString base = t.atRoot ? r : d;
             const QString candidate = t.folder ? under(base, t.folder) : base;

@@ -99,9 +99,13 @@ bool SaveTextFile(const QString& text, const QString& path, Dialogs& dialogs) {
         dialogs.message(QStringLiteral("Error opening , error: "), title, Buttons::Ok);
         return false;
     }
-    // A file the old one could not be deleted from keeps its content, unreported.
+    // An old file that could not be deleted (read-only, also for the superuser, or in a folder
+    // that refuses changes) keeps its content, unreported.
     const QFileInfo old(path);
-    if (old.exists() && (!old.isFile() || !old.isWritable())) return false;
+    constexpr auto kAnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (old.exists() && (!old.isFile() || !old.isWritable() || !(old.permissions() & kAnyWrite) ||
+                         !QFileInfo(old.absolutePath()).isWritable()))
+        return false;
 
     WaitCursor wait;
     QSaveFile file(path);

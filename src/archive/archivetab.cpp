@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/frmvmfile.h"
 #include "archive/archivecopy.h"
@@ -67,6 +68,10 @@ void ArchiveTab::buildControls() {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    // Each half's rows sit beside their half button at every size; see fitArchiveRows.
+    lstArchive->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstArchive->installEventFilter(this);
+    fitArchiveRows();
 
     cmdLstArchiveAll = makeControl<QPushButton>(frame, "cmdLstArchiveAll");
     cmdLstArchiveAll->setGeometry(8, 24, 20, 168);
@@ -181,11 +186,25 @@ void ArchiveTab::buildControls() {
 }
 
 bool ArchiveTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstArchive && event->type() == QEvent::Resize) fitArchiveRows();
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         const auto it = hints_.constFind(watched);
         if (it != hints_.cend()) showHint(*it);
     }
     return QObject::eventFilter(watched, event);
+}
+
+// The rows share the list's height, so that the nektoid half lines up with the upper half
+// button and the pool half with the lower one, whatever the relayout made of the list.
+void ArchiveTab::fitArchiveRows() {
+    const int count = lstArchive->count();
+    if (count == 0) return;
+    const QRect area = lstArchive->contentsRect();
+    const int height = area.height();
+    for (int i = 0; i < count; ++i) {
+        const int rowHeight = (i + 1) * height / count - i * height / count;
+        lstArchive->item(i)->setSizeHint(QSize(area.width(), std::max(1, rowHeight)));
+    }
 }
 
 void ArchiveTab::showHint(const QString& text) {

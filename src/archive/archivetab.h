@@ -78,6 +78,7 @@ protected:
 private:
     void buildControls();
     void toggleRange(int first, int last, int limit);
+    void fitArchiveRows();
     void showHint(const QString& text);
 
     frmVmFile& window_;

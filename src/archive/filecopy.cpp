@@ -80,6 +80,8 @@ FileError CopyFileReplacing(const QString& source, const QString& target) {
     if (::stat(dst.constData(), &old) == 0) {
         if (S_ISDIR(old.st_mode)) return SystemError(EISDIR);
         if (::access(dst.constData(), W_OK) != 0) return SystemError(errno);
+        // No write permission at all is the read-only mark; the superuser is refused too.
+        if ((old.st_mode & 0222) == 0) return SystemError(EACCES);
     }
 
     const std::string folder = FolderPart(dst.toStdString());

@@ -14,11 +14,7 @@ namespace vmfm {
 
 namespace {
 
-// How many genes a comparison looks at and how many must agree.
-struct Threshold {
-    int n = 0;
-    long long t = 0;
-};
+using Threshold = GeneShare;
 
 // Rounds n * pct / 100 half-even; a value beyond any gene count is kept only by its side.
 long long RoundedShareSlow(double share) {
@@ -227,6 +223,8 @@ int DistanceWith(const Kernels& kernels, const GeneSequence& a, const GeneSequen
 }
 
 }  // namespace
+
+GeneShare GenesSimilarShare(float pct, int geneCompareLimit) { return MakeThreshold(pct, geneCompareLimit); }
 
 bool GenesSimilar(const GeneSequence& a, const GeneSequence& b, float pct, int geneCompareLimit) {
     return SimilarWith(ActiveKernels(), a, b, pct, geneCompareLimit);

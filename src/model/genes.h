@@ -9,6 +9,13 @@ namespace vmfm {
 // a negative pct counts as 100 + pct. Stops as soon as the answer is certain.
 bool GenesSimilar(const GeneSequence& a, const GeneSequence& b, float pct, int geneCompareLimit);
 
+// What GenesSimilar asks of two sequences: n leading genes of which at least t must agree.
+struct GeneShare {
+    int n = 0;
+    long long t = 0;
+};
+GeneShare GenesSimilarShare(float pct, int geneCompareLimit);
+
 // Number of unequal genes among the first geneCompareLimit.
 int GeneDistance(const GeneSequence& a, const GeneSequence& b, int geneCompareLimit);
 

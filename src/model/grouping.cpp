@@ -23,29 +23,12 @@ namespace {
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int kSearchBatch = 64;  // entries searched together, so that the earlier ones stay cached
 
-long long RoundedShare(double share) {
-    long long out = 0;
-    if (RoundHalfEven(share, out)) return out;
-    return share < 0 ? -1 : static_cast<long long>(kGeneCount) + 1;
-}
-
 }  // namespace
 
 // The rule of GenesSimilar: n leading genes of which t must agree; a negative percentage
 // counts as 100 + pct.
 GroupingEngine::Share GroupingEngine::shareNeeded(float pct, int geneCompareLimit) {
-    Share s;
-    double n = MinNonZero(static_cast<double>(kGeneCount), static_cast<double>(geneCompareLimit));
-    n = std::clamp(n, -32768.0, 32767.0);  // held as a 16-bit integer
-    s.n = static_cast<int>(n);
-    const double p = static_cast<double>(pct);
-    if (p != p) {
-        s.t = static_cast<long long>(kGeneCount) + 1;
-        return s;
-    }
-    s.t = RoundedShare(s.n * p / 100.0);
-    if (s.t < 0) s.t = RoundedShare((p + 100.0) * s.n / 100.0);
-    return s;
+    return GenesSimilarShare(pct, geneCompareLimit);
 }
 
 GroupingEngine::GroupingEngine(ClockFn clock, SimilarFn similar)

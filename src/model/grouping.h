@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/genes.h"
 #include "model/records.h"
 
 namespace vmfm {
@@ -75,10 +76,7 @@ public:
     int noticeFactor() const { return noticeFactor_; }
 
 private:
-    struct Share {
-        int n = 0;        // genes compared
-        long long t = 0;  // of which at least t must agree
-    };
+    using Share = GeneShare;
     static Share shareNeeded(float pct, int geneCompareLimit);
     int firstSimilar(int i, const GroupingSlice& slice);
     float elapsed(float since) const;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 
 namespace vmfm {
@@ -17,8 +18,16 @@ public:
 // Reseeding with the same value reproduces the same draws.
 class DefaultRandomSource : public RandomSource {
 public:
-    void seed(double value) override {
-        engine_.seed(static_cast<std::uint64_t>(std::fabs(value) * 1000.0) ^ 0x9E3779B97F4A7C15ull);
+    void seed(double value) override { engine_.seed(SeedKey(value) ^ 0x9E3779B97F4A7C15ull); }
+
+    // The seed as a whole number; a value too large for one (or not finite) is taken by its
+    // bits, since converting it would be undefined.
+    static std::uint64_t SeedKey(double value) {
+        const double scaled = std::fabs(value) * 1000.0;
+        if (scaled < 18446744073709551616.0) return static_cast<std::uint64_t>(scaled);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
     }
     double next() override { return std::generate_canonical<double, 53>(engine_); }
 

@@ -17,6 +17,7 @@
 #include "model/merge.h"
 #include "model/paths.h"
 #include "model/poolfile.h"
+#include "pooledit/linedelegate.h"
 #include "pooledit/poollines.h"
 
 namespace vmfm {
@@ -63,12 +64,14 @@ const char* const kGroup0Items[] = {
 
 constexpr int kExtendedSpecies = 2;
 
-QListWidget* makeList(QWidget* parent, const char* name) {
+QListWidget* makeList(QWidget* parent, const char* name, const QString& widestLine) {
     auto* list = new QListWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setGeometry(kListLeft, kListTop, kListWidth, kListHeight);
-    // Every line has the same height, so the view need not measure 2,000 of them.
+    // Every line has the same height, so the view need not measure 2,000 of them; the
+    // delegate keeps longer lines from being cut to the width of the one measured.
     list->setUniformItemSizes(true);
+    list->setItemDelegate(new LineDelegate(widestLine, list));
     list->setFocusPolicy(Qt::StrongFocus);
     return list;
 }
@@ -160,12 +163,12 @@ void PoolEditor::buildNektoidTab() {
         "Select or deselect the group of nektoids indicated here by clicking the checkbox for a "
         "nektoid in the desired group in the list below."));
 
-    lstSpeciatePool = makeList(frame, "lstSpeciatePool");
+    lstSpeciatePool = makeList(frame, "lstSpeciatePool", WidestNektoidLine());
     lstSpeciatePool->installEventFilter(this);
 }
 
 void PoolEditor::buildFoodTab() {
-    lstPoolFood = makeList(window_.frame(4), "lstPoolFood");
+    lstPoolFood = makeList(window_.frame(4), "lstPoolFood", WidestFoodLine(LocaleDecimalSeparator()));
     lstPoolFood->installEventFilter(this);
 }
 
@@ -184,9 +187,8 @@ void PoolEditor::buildMenu() {
     mGetSuc = add("mGetSuc", QStringLiteral("Get Successful Nektoids from Pool Archive"));
     mSavePool = add("mSavePool", QStringLiteral("&Save Pool File"));
 
-    connect(mLoadPool, &QAction::triggered, this, [this] {
-        if (!state_.busyFlag) initiateLoadPoolFile();
-    });
+    // Menu commands run whatever busyFlag says.
+    connect(mLoadPool, &QAction::triggered, this, [this] { initiateLoadPoolFile(); });
     connect(mMergePool, &QAction::triggered, this, [this] { mergeNektoidsCommand(); });
     connect(mMergeFood, &QAction::triggered, this, [this] { mergeFoodCommand(); });
     connect(mSavePool, &QAction::triggered, this, [this] { savePoolCommand(); });
@@ -252,11 +254,11 @@ bool PoolEditor::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const bool returning = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
                                reason == Qt::MenuBarFocusReason;
-        if (!returning && !state_.busyFlag && !state_.poolLoaded && !loadDialogueOpen_) {
+        if (!returning && !state_.poolLoaded && !loadDialogueOpen_) {
             loadDialogueOpen_ = true;
             // After the focus change is complete, not inside it.
             QTimer::singleShot(0, this, [this] {
-                if (!state_.busyFlag && !state_.poolLoaded) initiateLoadPoolFile();
+                if (!state_.poolLoaded) initiateLoadPoolFile();
                 loadDialogueOpen_ = false;
             });
         }
@@ -340,7 +342,6 @@ void PoolEditor::initiateLoadPoolFile() {
 }
 
 void PoolEditor::mergeNektoidsCommand() {
-    if (state_.busyFlag) return;
     if (state_.poolLoaded && state_.GlobalPool.nekCount >= kMergeCap) {
         dialogs_.message(QStringLiteral("Limit reached. No more nektoids can be added at this time."),
                          QStringLiteral("Merge Nektoids into Pool"), Buttons::Ok);
@@ -350,7 +351,6 @@ void PoolEditor::mergeNektoidsCommand() {
 }
 
 void PoolEditor::mergeFoodCommand() {
-    if (state_.busyFlag) return;
     if (state_.poolLoaded && state_.GlobalPool.foodCount >= kMergeCap) {
         dialogs_.message(QStringLiteral("Limit reached. No more food can be added at this time."),
                          QStringLiteral("Merge Food into Pool"), Buttons::Ok);
@@ -374,7 +374,7 @@ std::optional<QString> PoolEditor::askSaveTarget() {
 }
 
 void PoolEditor::savePoolCommand() {
-    if (state_.busyFlag || !state_.poolLoaded) return;
+    if (!state_.poolLoaded) return;
     const std::optional<QString> target = askSaveTarget();
     if (!target) return;
     if (savePoolFile(*target, true)) {

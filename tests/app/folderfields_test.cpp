@@ -303,6 +303,21 @@ TEST_F(PickerTest, TakingADriveMovesTheFolderListButNotTheField) {
     EXPECT_EQ(field->currentText(), alpha);
 }
 
+TEST_F(PickerTest, OnlyFocusMovingWithinTheWindowClosesThePicker) {
+    // Leaving the window, or the field's own drop-down, is not leaving the control.
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(ff->Dir1, &out);
+        EXPECT_FALSE(ff->Dir1->isHidden()) << reason;
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QApplication::sendEvent(field, &in);
+        EXPECT_FALSE(ff->Dir1->isHidden()) << reason;
+    }
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(ff->Dir1, &out);
+    EXPECT_TRUE(ff->Dir1->isHidden());
+}
+
 TEST_F(PickerTest, LeavingThePickerHidesItAndBusyHandlersDoNothing) {
     {
         const BusyGuard guard(w->state());

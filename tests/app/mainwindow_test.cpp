@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(MainWindowTest, StartsWithCaptionStateAndRecords) {
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmorra File Manager - v.3.1.0.1 (c) Pellucor"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmorra File Manager - v.3.1.0.1 \u00A9 Pellucor"));
     EXPECT_EQ(window->state().seriesFeedColor, -1);
     EXPECT_EQ(window->state().seriesFeedMode, -1);
     EXPECT_EQ(window->state().seriesGroupMode, -1);

@@ -39,6 +39,9 @@ TEST(QuickFindPasses, ClimbFromTheProgramsFolderToItsDrive) {
     EXPECT_EQ(QuickFindPasses(QStringLiteral("C:\\Program Files\\Tool"), QStringLiteral("C:"), PathStyle::Windows),
               (QStringList{QStringLiteral("C:\\Program Files\\Tool"), QStringLiteral("C:\\Program Files"),
                            QStringLiteral("C:")}));
+    // A share path takes one more pass, at the separator it starts with.
+    EXPECT_EQ(QuickFindPasses(QStringLiteral("\\\\srv\\share\\app"), QString(), PathStyle::Windows),
+              (QStringList{QStringLiteral("\\\\srv\\share\\app"), QStringLiteral("\\")}));
     EXPECT_EQ(QuickFindPasses(QStringLiteral("/opt/vmfm/bin"), QString(), PathStyle::Posix),
               (QStringList{QStringLiteral("/opt/vmfm/bin"), QStringLiteral("/opt/vmfm"), QStringLiteral("/opt")}));
     // A given drive root ends the climb there.
@@ -188,6 +191,24 @@ TEST_F(QuickFindTest, FieldsAlreadyShowingTheRightFilesKeepThemListed) {
     w->AttemptVmQuickFind();
     EXPECT_EQ(w->comboPoolPath->currentText(), app + QStringLiteral("/Pools"));
     EXPECT_EQ(entries(w->comboPoolPath), (QStringList{pools, app + QStringLiteral("/Pools")}));
+}
+
+TEST(QuickFindAtStart, DesignFoldersHoldingTheirFilesStayListed) {
+    test::AppFixture f;
+    const QString wine = f.path(QStringLiteral(".wine/drive_c/Velmorra"));
+    for (const char* file : {"Velmorra4.exe", "Nektoids/Nektoid_1.DNA", "Pools/Pool_1.VLM"}) {
+        const QString path = wine + QLatin1Char('/') + QString::fromLatin1(file);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile touch(path);
+        ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
+    }
+    frmVmFile& w = f.open();
+    auto listed = [](QComboBox* field, const QString& folder) { return field->findText(folder) >= 0; };
+    EXPECT_TRUE(listed(w.comboVelmorraPath, wine));
+    EXPECT_TRUE(listed(w.comboNektoidPath, wine + QStringLiteral("/Nektoids")));
+    EXPECT_TRUE(listed(w.comboPoolPath, wine + QStringLiteral("/Pools")));
+    // The search still ends on the program's own folder.
+    EXPECT_EQ(w.comboVelmorraPath->currentText(), f.dir.path());
 }
 
 TEST(QuickFindAtStart, FillsTheFieldsFromTheProgramsFolder) {

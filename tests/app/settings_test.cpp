@@ -279,6 +279,13 @@ TEST(SaveTextFile, WritesTheTextOrKeepsTheOldFile) {
     EXPECT_EQ(ReadBytes(path), QByteArray("a = 1\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
+    // A read-only settings file is kept as it is, without a message.
+    const auto shownBefore = dialogs.shown().size();
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    EXPECT_FALSE(SaveTextFile(QStringLiteral("b = 2\r\n"), path, dialogs));
+    EXPECT_EQ(dialogs.shown().size(), shownBefore);
+    EXPECT_EQ(ReadBytes(path), QByteArray("a = 1\r\n"));
+
     dialogs.expectMessage(QStringLiteral("Error opening , error: "));
     EXPECT_FALSE(SaveTextFile(QStringLiteral("x"), QString(), dialogs));
     EXPECT_EQ(dialogs.pending(), 0u);

@@ -123,6 +123,17 @@ TEST_F(TabsMenusTest, CaptionsAreTheProgramsOwn) {
     }
     // The Mode menu has no item for tab 6.
     EXPECT_EQ(window->mMode->actions().size(), 5);
+
+    auto names = [](QMenu* menu) {
+        QStringList out;
+        for (QAction* a : menu->actions()) out << a->objectName();
+        return out;
+    };
+    EXPECT_EQ(names(window->mMode),
+              L({"mArchive", "mStartup", "mSpeciatePool", "mEditFood", "mSpeciateNeks"}));
+    EXPECT_EQ(names(window->mHelp),
+              L({"mHelpWelcome", "mHelpHelp", "mHelpAbout", "mHelpArchive", "mHelpSpeciate"}));
+    EXPECT_EQ(names(window->mHelpArchive), L({"mHelpArchiveHelp", "mHelpArchiveAbout"}));
 }
 
 TEST_F(TabsMenusTest, EachTabShowsItsFrameAndThePathsFrame) {

@@ -218,6 +218,11 @@ TEST(CopyFileReplacing, FailedCopyKeepsTheTarget) {
     EXPECT_EQ(missing.number, kFileNotFound);
     EXPECT_EQ(ArchiveFixture::read(target), QByteArray("old target"));
     EXPECT_EQ(DeleteFileAt(dir.filePath(QStringLiteral("none.VLM"))).number, kFileNotFound);
+
+    // A read-only target is refused and kept.
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner));
+    EXPECT_EQ(CopyFileReplacing(source, target).number, EACCES);
+    EXPECT_EQ(ArchiveFixture::read(target), QByteArray("old target"));
 }
 
 }  // namespace

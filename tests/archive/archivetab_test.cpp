@@ -108,6 +108,27 @@ TEST_F(ArchiveTabTest, SelectTogglesCheckOrClearByCount) {
     }
 }
 
+TEST_F(ArchiveTabTest, HalvesLineUpWithTheirButtonsAtEverySize) {
+    window().show();
+    for (const QSize size : {QSize(800, 600), QSize(1200, 700), QSize(600, 900), QSize(800, 600)}) {
+        window().resize(size);
+        QCoreApplication::processEvents();
+        QListWidget* list = tab().lstArchive;
+        auto rowTop = [&](int i) {
+            return list->viewport()
+                ->mapTo(window().frame(1), list->visualItemRect(list->item(i)).topLeft())
+                .y();
+        };
+        const int poolTop = tab().cmdLstArchiveAllPool->y();
+        const int listBottom =
+            list->viewport()->mapTo(window().frame(1), QPoint(0, list->viewport()->height())).y();
+        EXPECT_NEAR(rowTop(4), poolTop, 2) << size.width() << "x" << size.height();
+        EXPECT_NEAR(rowTop(0), tab().cmdLstArchiveAllNek->y(), 2);
+        EXPECT_LE(rowTop(7) + list->visualItemRect(list->item(7)).height(), listBottom);
+        EXPECT_GT(list->visualItemRect(list->item(7)).height(), 0);
+    }
+}
+
 TEST_F(ArchiveTabTest, DeleteOriginalSetsTheCopyCaption) {
     QCheckBox* box = tab().chkDeleteOriginal;
     ArchiveTab::SetCheckValue(box, 0);

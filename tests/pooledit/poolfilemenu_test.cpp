@@ -393,6 +393,27 @@ TEST_F(PoolFileMenuTest, EnteringAnEmptyListOpensTheLoadFlow) {
     EXPECT_TRUE(app.dialogs.shown().empty());
 }
 
+// The menu commands and the focus handlers do not wait for busyFlag.
+TEST_F(PoolFileMenuTest, CommandsRunWhileBusy) {
+    state->poolLoaded = false;
+    state->busyFlag = true;
+    app.dialogs.expectFile(QString());
+    trigger("mLoadPool");
+    app.dialogs.expectFile(QString());
+    focusList(nektoids(), Qt::MouseFocusReason);
+    EXPECT_EQ(shownOf(Kind::File).size(), 2u);
+
+    state->GlobalPool = test::MakePool(2000, 2);
+    state->poolLoaded = true;
+    state->openPoolPath.clear();
+    app.dialogs.expectMessage(QStringLiteral("Limit reached. No more nektoids can be added at this time."));
+    trigger("mMergePool");
+    app.dialogs.expectFile(QString());
+    trigger("mSavePool");
+    EXPECT_TRUE(app.dialogs.last().request.save);
+    state->busyFlag = false;
+}
+
 // ---- closing the window ------------------------------------------------------------------
 
 const QString kChangedText = QStringLiteral(

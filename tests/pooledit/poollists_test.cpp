@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -122,6 +123,31 @@ TEST_F(PoolListsTest, RebuildRaisesNoItemChanges) {
     EXPECT_TRUE(nektoids()->item(3)->text().contains(QStringLiteral("age=5,")));
     EXPECT_TRUE(nektoids()->updatesEnabled());
     EXPECT_FALSE(nektoids()->signalsBlocked());
+}
+
+// The lists size every line from one of them (the last); a longer line must still be drawn
+// whole, not cut to that width.
+TEST_F(PoolListsTest, ALongLineIsNotCutToTheWidthOfAShortOne) {
+    state->GlobalPool = test::MakePool(2, 0);
+    state->GlobalPool.neks[0].maternalOffspring = 12345;
+    state->GlobalPool.neks[0].paternalOffspring = 6789;
+    state->GlobalPool.neks[0].mealsEaten = 4321;
+    state->GlobalPool.neks[0].energy = -1234.567f;
+    state->GlobalPool.food = {test::MakeFood(255, -3999.999f, -1234.567f), test::MakeFood(0, 0, 0)};
+    state->GlobalPool.foodCount = 2;
+    window->show();
+    for (QListWidget* list : {nektoids(), food()}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        window->selectTab(list == food() ? 4 : 3);
+        list->resize(120, 200);  // narrower than either line
+        editor->populateSpeciatePoolList();
+        editor->populateFoodList();
+        QCoreApplication::processEvents();
+        const QString longer = list->item(0)->text(), shorter = list->item(1)->text();
+        ASSERT_GT(longer.size(), shorter.size());
+        const int needed = list->fontMetrics().horizontalAdvance(longer);
+        EXPECT_GE(list->visualItemRect(list->item(0)).width(), needed);
+    }
 }
 
 }  // namespace
