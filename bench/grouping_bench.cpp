@@ -42,16 +42,25 @@ struct MemoryList : GroupingList {
     void enableList() override {}
 };
 
+// The groups of one complete pass (a clock that never runs out: one slice is one pass).
+std::vector<int> Groups(GroupingEngine& engine, MemoryList& list) {
+    bool busy = false, request = true;
+    engine.runSlice(list, {busy, request, 44.4f, 1000});
+    return request ? std::vector<int>() : list.data;
+}
+
 void RunPass(benchmark::State& state, GroupingEngine::SimilarFn similar) {
     MemoryList list;
     list.entries = UnrelatedGenes(kNektoids);
     list.data.assign(kNektoids, -1);
-    // A clock that never runs out, so that one slice is one complete pass.
     GroupingEngine engine([] { return 0.0f; }, similar);
-    for (auto _ : state) {
-        bool busy = false, request = true;
-        engine.runSlice(list, {busy, request, 44.4f, 1000});
-        if (request || list.data.back() != kNektoids - 1) state.SkipWithError("pass did not complete");
+    std::vector<int> groups;
+    for (auto _ : state) groups = Groups(engine, list);
+    if (groups.empty() || groups.back() != kNektoids - 1) state.SkipWithError("pass did not complete");
+    // The plain loop is the definition: the faster passes must give its groups.
+    if (similar != &GenesSimilarPlain) {
+        GroupingEngine plain([] { return 0.0f; }, &GenesSimilarPlain);
+        if (Groups(plain, list) != groups) state.SkipWithError("groups differ from the plain loop");
     }
     state.counters["comparisons"] = static_cast<double>(kNektoids) * (kNektoids - 1) / 2;
 }
@@ -70,11 +79,19 @@ void RunScan(benchmark::State& state, bool plain) {
     const std::vector<GeneSequence> genes = UnrelatedGenes(kNektoids);
     std::vector<const GeneSequence*> p;
     for (const GeneSequence& g : genes) p.push_back(&g);
+    SimilarityRange r;
     for (auto _ : state) {
-        const SimilarityRange r =
-            plain ? ScanSimilarityRangePlain(p, 1000, true) : ScanSimilarityRange(p, 1000, true);
+        r = plain ? ScanSimilarityRangePlain(p, 1000, true) : ScanSimilarityRange(p, 1000, true);
         benchmark::DoNotOptimize(r);
     }
+    // The plain pair-by-pair loop without early stops is the definition.
+    if (!plain) {
+        const SimilarityRange reference = ScanSimilarityRangePlain(p, 1000, false);
+        if (r.lowest != reference.lowest || r.highest != reference.highest)
+            state.SkipWithError("range differs from the plain loop");
+    }
+    state.counters["lowest"] = r.lowest;
+    state.counters["highest"] = r.highest;
 }
 
 void BM_RangePairScan(benchmark::State& state) {

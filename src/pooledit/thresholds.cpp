@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <cfloat>
 #include <cmath>
@@ -120,9 +121,13 @@ void Thresholds::buildFoodControls() {
             [this] { textChanged(state_.foodThresholdEdited); });
 }
 
+// A click is a left button let go over the label.
 bool Thresholds::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lblPoolPer && event->type() == QEvent::MouseButtonRelease)
-        speciation_.findPoolThresholdRange();
+    if (watched == lblPoolPer && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && lblPoolPer->rect().contains(mouse->position().toPoint()))
+            speciation_.findPoolThresholdRange();
+    }
     return QObject::eventFilter(watched, event);
 }
 

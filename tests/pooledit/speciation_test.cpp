@@ -193,6 +193,18 @@ TEST_F(SpeciationTest, MovingTheScrollBarEchoesTheValueUnlessBusy) {
     state->busyFlag = false;
     EXPECT_EQ(poolText()->text(), QStringLiteral(" 0"));
     EXPECT_FLOAT_EQ(state->poolSpeciesThreshold, 70.0f);
+
+    // A dragged thumb changes the threshold once, when it is let go; a step changes it at once.
+    poolBar()->setSliderDown(true);
+    poolBar()->setSliderPosition(300);
+    poolBar()->setSliderPosition(310);
+    EXPECT_EQ(poolText()->text(), QStringLiteral(" 0"));
+    EXPECT_FLOAT_EQ(state->poolSpeciesThreshold, 70.0f);
+    poolBar()->setSliderDown(false);
+    EXPECT_EQ(poolText()->text(), QStringLiteral(" 31"));
+    EXPECT_FLOAT_EQ(state->poolSpeciesThreshold, 31.0f);
+    poolBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(poolText()->text(), QStringLiteral(" 31.5"));
 }
 
 TEST_F(SpeciationTest, AThresholdChangeRegroupsOnlyWithAPoolOpen) {
@@ -391,6 +403,9 @@ TEST_F(SpeciationTest, TheRangeSearchReportsTheLowestAndHighestAgreement) {
         EXPECT_EQ(poolBar()->value(), 444);
         EXPECT_EQ(state->GlobalPool.neks.size(), before.neks.size());
     }
+    // Only the left button clicks; any prompt here would fail the test.
+    QTest::mouseClick(thresholds->lblPoolPer, Qt::RightButton);
+    QTest::mouseClick(thresholds->lblPoolPer, Qt::MiddleButton);
 }
 
 TEST_F(SpeciationTest, TheRangeSearchWithFewerThanTwoNektoidsSaysThereIsNothingToCompare) {
