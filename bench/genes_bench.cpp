@@ -76,12 +76,16 @@ void Run(benchmark::State& state, SimilarFn fn, SimilarFn other) {
     const double pairs = static_cast<double>(kRecords) * (kRecords - 1) / 2;
     state.counters["similar"] = static_cast<double>(similar);
     state.counters["pairs"] = pairs;
-    state.counters["ns_per_pair"] =
-        benchmark::Counter(pairs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_pair"] = benchmark::Counter(
+        pairs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_GenesSimilar(benchmark::State& state) { Run(state, vmfm::GenesSimilar, vmfm::GenesSimilarPlain); }
-void BM_GenesSimilarPlain(benchmark::State& state) { Run(state, vmfm::GenesSimilarPlain, vmfm::GenesSimilar); }
+void BM_GenesSimilar(benchmark::State& state) {
+    Run(state, vmfm::GenesSimilar, vmfm::GenesSimilarPlain);
+}
+void BM_GenesSimilarPlain(benchmark::State& state) {
+    Run(state, vmfm::GenesSimilarPlain, vmfm::GenesSimilar);
+}
 
 // Arguments: kind (0 unrelated at 44.4 %, 1 related at 96.5 %), compared genes.
 void Cases(benchmark::internal::Benchmark* b) {

@@ -1,11 +1,11 @@
 #include "app/filedialogs.h"
 
-#include "app/frmvmfile.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <stdexcept>
 #include <utility>
+
+#include "app/frmvmfile.h"
 
 namespace vmfm {
 
@@ -26,7 +26,8 @@ void EnsureFolder(const QString& folder) {
 
 }  // namespace
 
-FileDialogs::FileDialogs(Dialogs& dialogs, QString appFolder) : dialogs_(dialogs), appFolder_(std::move(appFolder)) {}
+FileDialogs::FileDialogs(Dialogs& dialogs, QString appFolder)
+    : dialogs_(dialogs), appFolder_(std::move(appFolder)) {}
 
 QString FileDialogs::NormalExtension(const QString& defaultExtension) {
     QString ext = defaultExtension.toLower();
@@ -52,17 +53,17 @@ QString FileDialogs::DefaultFileName(const QString& defaultFile, const QString& 
 }
 
 QString FileDialogs::locateSourceFile(const QString& defaultPath, const QString& defaultFile,
-                                      const QString& defaultExtension, const QString& defaultExtensionDescription,
-                                      const QString& caption) {
-    return locate(CommonDialog1, false, defaultPath, defaultFile, defaultExtension, defaultExtensionDescription,
-                  caption);
+                                      const QString& defaultExtension,
+                                      const QString& defaultExtensionDescription, const QString& caption) {
+    return locate(CommonDialog1, false, defaultPath, defaultFile, defaultExtension,
+                  defaultExtensionDescription, caption);
 }
 
 QString FileDialogs::locateDestFile(const QString& defaultPath, const QString& defaultFile,
-                                    const QString& defaultExtension, const QString& defaultExtensionDescription,
-                                    const QString& caption) {
-    return locate(CommonDialog2, true, defaultPath, defaultFile, defaultExtension, defaultExtensionDescription,
-                  caption);
+                                    const QString& defaultExtension,
+                                    const QString& defaultExtensionDescription, const QString& caption) {
+    return locate(CommonDialog2, true, defaultPath, defaultFile, defaultExtension,
+                  defaultExtensionDescription, caption);
 }
 
 QString FileDialogs::locate(CommonDialogState& dialog, bool save, const QString& defaultPath,
@@ -118,17 +119,17 @@ QString FileDialogs::locate(CommonDialogState& dialog, bool save, const QString&
 namespace vmfm {
 
 QString frmVmFile::locateSourceFile(const QString& defaultPath, const QString& defaultFile,
-                                    const QString& defaultExtension, const QString& defaultExtensionDescription,
-                                    const QString& caption) {
-    return fileDialogs_->locateSourceFile(defaultPath, defaultFile, defaultExtension, defaultExtensionDescription,
-                                          caption);
+                                    const QString& defaultExtension,
+                                    const QString& defaultExtensionDescription, const QString& caption) {
+    return fileDialogs_->locateSourceFile(defaultPath, defaultFile, defaultExtension,
+                                          defaultExtensionDescription, caption);
 }
 
 QString frmVmFile::locateDestFile(const QString& defaultPath, const QString& defaultFile,
                                   const QString& defaultExtension, const QString& defaultExtensionDescription,
                                   const QString& caption) {
-    return fileDialogs_->locateDestFile(defaultPath, defaultFile, defaultExtension, defaultExtensionDescription,
-                                        caption);
+    return fileDialogs_->locateDestFile(defaultPath, defaultFile, defaultExtension,
+                                        defaultExtensionDescription, caption);
 }
 
 }  // namespace vmfm

@@ -24,11 +24,13 @@ public:
     FileDialogs(Dialogs& dialogs, QString appFolder);
 
     // An existing file to read (Open dialog); "" when cancelled.
-    QString locateSourceFile(const QString& defaultPath, const QString& defaultFile, const QString& defaultExtension,
-                             const QString& defaultExtensionDescription, const QString& caption);
+    QString locateSourceFile(const QString& defaultPath, const QString& defaultFile,
+                             const QString& defaultExtension, const QString& defaultExtensionDescription,
+                             const QString& caption);
     // A file to write (Save dialog); creates a missing start folder one level deep; "" when cancelled.
-    QString locateDestFile(const QString& defaultPath, const QString& defaultFile, const QString& defaultExtension,
-                           const QString& defaultExtensionDescription, const QString& caption);
+    QString locateDestFile(const QString& defaultPath, const QString& defaultFile,
+                           const QString& defaultExtension, const QString& defaultExtensionDescription,
+                           const QString& caption);
 
     // The lower-cased extension without its leading dot.
     static QString NormalExtension(const QString& defaultExtension);
@@ -41,9 +43,9 @@ public:
     CommonDialogState CommonDialog2;  // serves locateDestFile
 
 private:
-    QString locate(CommonDialogState& dialog, bool save, const QString& defaultPath, const QString& defaultFile,
-                   const QString& defaultExtension, const QString& defaultExtensionDescription,
-                   const QString& caption);
+    QString locate(CommonDialogState& dialog, bool save, const QString& defaultPath,
+                   const QString& defaultFile, const QString& defaultExtension,
+                   const QString& defaultExtensionDescription, const QString& caption);
 
     Dialogs& dialogs_;
     QString appFolder_;

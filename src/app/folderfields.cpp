@@ -28,7 +28,9 @@ void PlaceBefore(QWidget* widget, QWidget* next) {
         QWidget::setTabOrder(previous, widget);
 }
 
-QString Folded(const QString& text) { return text.trimmed().toLower(); }
+QString Folded(const QString& text) {
+    return text.trimmed().toLower();
+}
 
 // A field's folder at design time: on C: of Windows, here on Wine's C: drive in the home folder.
 QString DesignFolder(const QString& home, const char* relative) {
@@ -102,7 +104,8 @@ FolderFields::FolderFields(frmVmFile& window) : QObject(&window), window_(window
          "Add the Currently Selected Velmorra Path to the DropBox List and Select a New Velmorra Folder",
          "Velmorra"},
         {window.comboNektoidPath, "cmdNektoidPath",
-         "Add the Currently Selected Nektoids Path to the DropBox List and Select a New Nektoid Archive Folder",
+         "Add the Currently Selected Nektoids Path to the DropBox List and Select a New Nektoid Archive "
+         "Folder",
          "Velmorra/Nektoids"},
         {window.comboPoolPath, "cmdPoolPath",
          "Add the Currently Selected Pools Path to the DropBox List and Select a New Pool Archive Folder",
@@ -116,7 +119,8 @@ FolderFields::FolderFields(frmVmFile& window) : QObject(&window), window_(window
         field->setCompleter(nullptr);
         field->setEditText(DesignFolder(window.services().homeFolder, row.designFolder));
         field->installEventFilter(this);
-        connect(field, &QComboBox::editTextChanged, this, [this, field](const QString&) { fieldTextChanged(field); });
+        connect(field, &QComboBox::editTextChanged, this,
+                [this, field](const QString&) { fieldTextChanged(field); });
         if (auto* button = window.frame(0)->findChild<QPushButton*>(QString::fromLatin1(row.button))) {
             button->setToolTip(QString::fromLatin1(row.tip));
             button->setIcon(button->style()->standardIcon(QStyle::SP_DirOpenIcon));
@@ -135,7 +139,9 @@ FolderFields::FolderFields(frmVmFile& window) : QObject(&window), window_(window
     connect(Drive1, &DriveList::focusLost, this, &FolderFields::driveFocusLost);
 }
 
-bool FolderFields::busy() const { return window_.state().busyFlag; }
+bool FolderFields::busy() const {
+    return window_.state().busyFlag;
+}
 
 void FolderFields::setDrives(const QStringList& roots) {
     Dir1->setDrives(roots);
@@ -313,7 +319,8 @@ void FolderFields::dirMouseReleased() {
     const float now = window_.services().clock.secondsSinceMidnight();
     const auto entry = static_cast<std::int16_t>(Dir1->selectedEntry());
     // Across midnight the difference is negative and still counts.
-    if (clickSeen_ && static_cast<double>(now) - static_cast<double>(clickTime_) <= 1.0 && entry == clickEntry_) {
+    if (clickSeen_ && static_cast<double>(now) - static_cast<double>(clickTime_) <= 1.0 &&
+        entry == clickEntry_) {
         Dir1->openSelected();
         Dir1->hide();
         caretToEnd();
@@ -378,21 +385,22 @@ bool FolderFields::eventFilter(QObject* watched, QEvent* event) {
     QComboBox* field = fieldOf(watched);
     if (!field) return false;
     switch (event->type()) {
-    case QEvent::FocusIn:
-        if (MovesFocusWithinWindow(static_cast<QFocusEvent*>(event))) fieldFocusGained(field);
-        break;
-    case QEvent::FocusOut:
-        if (MovesFocusWithinWindow(static_cast<QFocusEvent*>(event))) fieldFocusLost(field);
-        break;
-    case QEvent::KeyPress: {
-        const int key = TypedKey(static_cast<QKeyEvent*>(event));
-        if (key == kKeyEnter || key == kKeyEscape) {
-            fieldKeyTyped(field, key);
-            return true;
+        case QEvent::FocusIn:
+            if (MovesFocusWithinWindow(static_cast<QFocusEvent*>(event))) fieldFocusGained(field);
+            break;
+        case QEvent::FocusOut:
+            if (MovesFocusWithinWindow(static_cast<QFocusEvent*>(event))) fieldFocusLost(field);
+            break;
+        case QEvent::KeyPress: {
+            const int key = TypedKey(static_cast<QKeyEvent*>(event));
+            if (key == kKeyEnter || key == kKeyEscape) {
+                fieldKeyTyped(field, key);
+                return true;
+            }
+            break;
         }
-        break;
-    }
-    default: break;
+        default:
+            break;
     }
     return false;
 }

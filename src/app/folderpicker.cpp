@@ -19,7 +19,9 @@ bool IsUnder(const QString& path, const QString& root) {
     return root.endsWith(QLatin1Char('/')) || path.at(root.size()) == QLatin1Char('/');
 }
 
-QString CleanFolder(const QString& path) { return QDir::cleanPath(QDir::fromNativeSeparators(path)); }
+QString CleanFolder(const QString& path) {
+    return QDir::cleanPath(QDir::fromNativeSeparators(path));
+}
 
 }  // namespace
 
@@ -29,22 +31,31 @@ bool MovesFocusWithinWindow(const QFocusEvent* event) {
 
 int KeyDownCode(const QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return kKeyEnter;
-    case Qt::Key_Escape: return kKeyEscape;
-    case Qt::Key_Space: return kKeySpace;
-    case Qt::Key_Up: return kKeyUp;
-    case Qt::Key_Down: return kKeyDown;
-    default: return event->key();
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return kKeyEnter;
+        case Qt::Key_Escape:
+            return kKeyEscape;
+        case Qt::Key_Space:
+            return kKeySpace;
+        case Qt::Key_Up:
+            return kKeyUp;
+        case Qt::Key_Down:
+            return kKeyDown;
+        default:
+            return event->key();
     }
 }
 
 int TypedKey(const QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return kKeyEnter;
-    case Qt::Key_Escape: return kKeyEscape;
-    default: break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return kKeyEnter;
+        case Qt::Key_Escape:
+            return kKeyEscape;
+        default:
+            break;
     }
     const QString text = event->text();
     return text.isEmpty() ? 0 : text.at(0).unicode();
@@ -147,7 +158,9 @@ void DriveList::setDrives(const QStringList& roots) {
     for (const QString& root : roots) addItem(root, root);
 }
 
-QString DriveList::drive() const { return currentIndex() < 0 ? QString() : itemData(currentIndex()).toString(); }
+QString DriveList::drive() const {
+    return currentIndex() < 0 ? QString() : itemData(currentIndex()).toString();
+}
 
 bool DriveList::setDrive(const QString& text) {
     const QString wanted = CleanFolder(text);

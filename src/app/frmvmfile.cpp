@@ -1,31 +1,31 @@
 #include "app/frmvmfile.h"
-#include "pooledit/pooleditor.h"
-#include "pooledit/speciation.h"
-#include "pooledit/thresholds.h"
-#include "app/defaultpool.h"
-#include "model/poolfile.h"
-#include "app/filedialogs.h"
-#include "app/folderfields.h"
-#include "app/settings.h"
-#include "archive/archivetab.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTabBar>
-#include <QAction>
-#include <QCloseEvent>
-#include <QListWidget>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTabBar>
 
+#include "app/defaultpool.h"
 #include "app/dlgnotification.h"
+#include "app/filedialogs.h"
+#include "app/folderfields.h"
 #include "app/frmabout.h"
 #include "app/frmhelp.h"
 #include "app/layoutrecord.h"
+#include "app/settings.h"
+#include "archive/archivetab.h"
 #include "model/numbers.h"
+#include "model/poolfile.h"
+#include "pooledit/pooleditor.h"
+#include "pooledit/poolgrouping.h"
+#include "pooledit/thresholds.h"
 
 namespace vmfm {
 
@@ -70,8 +70,8 @@ void frmVmFile::buildControls() {
     TabStrip1 = makeControl<QTabBar>(central, "TabStrip1");
     TabStrip1->setGeometry(8, 4, 784, 24);
     TabStrip1->setDrawBase(false);
-    for (const char* caption : {"Archive", "Startup Pool", "Edit Nektoids in Pool File", "Edit Food in Pool File",
-                                "Edit Nektoid Files", "Create Series"})
+    for (const char* caption : {"Archive", "Startup Pool", "Edit Nektoids in Pool File",
+                                "Edit Food in Pool File", "Edit Nektoid Files", "Create Series"})
         TabStrip1->addTab(QString::fromLatin1(caption));
     TabStrip1->setMouseTracking(true);
     TabStrip1->installEventFilter(this);
@@ -102,7 +102,8 @@ void frmVmFile::buildControls() {
         "TabFrame 7",
         "TabFrame 8",
     };
-    for (int k = 0; k < 9; ++k) FrmTa[static_cast<std::size_t>(k)]->setTitle(QString::fromLatin1(frameCaptions[k]));
+    for (int k = 0; k < 9; ++k)
+        FrmTa[static_cast<std::size_t>(k)]->setTitle(QString::fromLatin1(frameCaptions[k]));
 
     lblArchiveInstruct = makeControl<QLabel>(FrmTa[1], "lblArchiveInstruct");
     lblArchiveInstruct->setText(QStringLiteral("Welcome to the Velmorra File Manager."));
@@ -145,8 +146,10 @@ void frmVmFile::buildMenus() {
         QMenu** target;
     };
     const Top tops[] = {
-        {"mFile", "&File", &mFile},           {"mMode", "&Mode", &mMode},
-        {"mSelection", "&Selection", &mSelection}, {"mOptions", "&Options", &mOptions},
+        {"mFile", "&File", &mFile},
+        {"mMode", "&Mode", &mMode},
+        {"mSelection", "&Selection", &mSelection},
+        {"mOptions", "&Options", &mOptions},
         {"mHelp", "&Help", &mHelp},
     };
     for (const Top& t : tops) {
@@ -284,9 +287,13 @@ void frmVmFile::startup() {
 
 // The tab strip, the menus that follow it and the relayout.
 
-void frmVmFile::selectTab(int tab) { TabStrip1->setCurrentIndex(tab - 1); }
+void frmVmFile::selectTab(int tab) {
+    TabStrip1->setCurrentIndex(tab - 1);
+}
 
-int frmVmFile::selectedTab() const { return TabStrip1->currentIndex() + 1; }
+int frmVmFile::selectedTab() const {
+    return TabStrip1->currentIndex() + 1;
+}
 
 void frmVmFile::TabStrip1_Click() {
     for (QGroupBox* frame : FrmTa) frame->setVisible(false);
@@ -316,17 +323,22 @@ void frmVmFile::updateMenu() {
 
 bool frmVmFile::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TabStrip1 && event->type() == QEvent::MouseMove) {
-        lblArchiveInstruct->setText(QStringLiteral(
-            "Welcome to the Velmorra File Manager. Use the tabs at the top of the application window to select a "
-            "group of functions and display their associated interface."));
+        lblArchiveInstruct->setText(
+            QStringLiteral("Welcome to the Velmorra File Manager. Use the tabs at the top of the application "
+                           "window to select a "
+                           "group of functions and display their associated interface."));
         state_.lastHintTime = services_.clock.secondsSinceMidnight();
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-double frmVmFile::FormHeightRatio() const { return height() / static_cast<double>(initialFormHeight); }
+double frmVmFile::FormHeightRatio() const {
+    return height() / static_cast<double>(initialFormHeight);
+}
 
-double frmVmFile::FormWidthRatio() const { return width() / static_cast<double>(initialFormWidth); }
+double frmVmFile::FormWidthRatio() const {
+    return width() / static_cast<double>(initialFormWidth);
+}
 
 void frmVmFile::relayout() {
     // Resizes before the records exist (while the window is built) have nothing to scale from.

@@ -9,13 +9,18 @@ namespace vmfm {
 
 namespace {
 
-QChar Primary(PathStyle style) { return QLatin1Char(PrimarySeparator(style)); }
-QChar Secondary(PathStyle style) { return QLatin1Char(SecondarySeparator(style)); }
+QChar Primary(PathStyle style) {
+    return QLatin1Char(PrimarySeparator(style));
+}
+QChar Secondary(PathStyle style) {
+    return QLatin1Char(SecondarySeparator(style));
+}
 
 // `folder` is the root itself or lies inside it.
 bool WithinRoot(const QString& folder, const QString& root, PathStyle style) {
     if (root.isEmpty() || folder == root) return true;
-    return folder.startsWith(root) && (root.endsWith(Primary(style)) || folder.at(root.size()) == Primary(style));
+    return folder.startsWith(root) &&
+           (root.endsWith(Primary(style)) || folder.at(root.size()) == Primary(style));
 }
 
 }  // namespace
@@ -56,13 +61,19 @@ void frmVmFile::AttemptVmQuickFind() {
     // A given drive root (tests keep the search inside a folder) stands for the drive itself.
     const QString& driveRoot = services_.driveRoot;
     const QString r = driveRoot.isEmpty() ? PathRoot(a) : driveRoot;
-    auto under = [sep](const QString& folder, const char* name) { return folder + sep + QString::fromLatin1(name); };
-    auto has = [](const QString& folder, const char* pattern) { return HasFiles(folder, QString::fromLatin1(pattern)); };
+    auto under = [sep](const QString& folder, const char* name) {
+        return folder + sep + QString::fromLatin1(name);
+    };
+    auto has = [](const QString& folder, const char* pattern) {
+        return HasFiles(folder, QString::fromLatin1(pattern));
+    };
 
     {
         const BusyGuard guard(state_);
-        if (has(comboVelmorraPath->currentText(), "velmorra*.exe")) comboVelmorraPath_set(comboVelmorraPath->currentText());
-        if (has(comboNektoidPath->currentText(), "*.dna")) comboNektoidPath_set(comboNektoidPath->currentText());
+        if (has(comboVelmorraPath->currentText(), "velmorra*.exe"))
+            comboVelmorraPath_set(comboVelmorraPath->currentText());
+        if (has(comboNektoidPath->currentText(), "*.dna"))
+            comboNektoidPath_set(comboNektoidPath->currentText());
         if (has(comboPoolPath->currentText(), "*.vlm")) comboPoolPath_set(comboPoolPath->currentText());
     }
 

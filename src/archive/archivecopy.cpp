@@ -117,14 +117,7 @@ void CopyToArchive(ArchiveTab& tab) {
         }
     }
 
-    if (used[0]) {
-        window.comboNektoidPath_set(window.comboNektoidPath->currentText(), -1);
-        window.comboVelmorraPath_set(window.comboVelmorraPath->currentText(), -1);
-    }
-    if (used[1]) {
-        window.comboPoolPath_set(window.comboPoolPath->currentText(), -1);
-        window.comboVelmorraPath_set(window.comboVelmorraPath->currentText(), -1);
-    }
+    ListUsedArchiveFolders(window, used[0], used[1]);
 
     QString summary;
     if (copied - moved == 1)

@@ -189,14 +189,7 @@ void ReplaceFromArchive(ArchiveTab& tab, ArchiveSourceSuggester& suggester) {
         }
     }
 
-    if (used[0]) {
-        window.comboNektoidPath_set(window.comboNektoidPath->currentText(), -1);
-        window.comboVelmorraPath_set(window.comboVelmorraPath->currentText(), -1);
-    }
-    if (used[1]) {
-        window.comboPoolPath_set(window.comboPoolPath->currentText(), -1);
-        window.comboVelmorraPath_set(window.comboVelmorraPath->currentText(), -1);
-    }
+    ListUsedArchiveFolders(window, used[0], used[1]);
 
     QString summary;
     if (copied == 1)

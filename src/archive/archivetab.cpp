@@ -311,4 +311,15 @@ void ArchiveTab::cmdReplaceFromArchive_Click() {
     ReplaceFromArchive(*this, suggester_);
 }
 
+void ListUsedArchiveFolders(frmVmFile& window, bool nektoidArchiveUsed, bool poolArchiveUsed) {
+    if (nektoidArchiveUsed) {
+        window.comboNektoidPath_set(window.comboNektoidPath->currentText(), -1);
+        window.comboVelmorraPath_set(window.comboVelmorraPath->currentText(), -1);
+    }
+    if (poolArchiveUsed) {
+        window.comboPoolPath_set(window.comboPoolPath->currentText(), -1);
+        window.comboVelmorraPath_set(window.comboVelmorraPath->currentText(), -1);
+    }
+}
+
 }  // namespace vmfm

@@ -18,6 +18,10 @@ namespace vmfm {
 
 class frmVmFile;
 
+// After a copy or a replace: the archive folders used, and the Velmorra folder with each,
+// enter their fields' drop-down lists.
+void ListUsedArchiveFolders(frmVmFile& window, bool nektoidArchiveUsed, bool poolArchiveUsed);
+
 // One kind of pre-named file: its half of the list and the values its commands use.
 struct ArchiveKind {
     QString prefix;           // "Nektoid_" / "Pool_"

@@ -94,7 +94,8 @@ inline int TailEqual16(const std::uint8_t* a, const std::uint8_t* b, int n, int 
 }
 
 // Shared by the builds with and without the popcount instruction.
-[[gnu::always_inline]] inline bool SimilarSse2Body(const std::uint8_t* a, const std::uint8_t* b, int n, int t) {
+[[gnu::always_inline]] inline bool SimilarSse2Body(const std::uint8_t* a, const std::uint8_t* b, int n,
+                                                   int t) {
     int equal = 0;
     int i = 0;
     for (; i + 16 <= n; i += 16) {
@@ -107,7 +108,9 @@ inline int TailEqual16(const std::uint8_t* a, const std::uint8_t* b, int n, int 
     return equal + TailEqual16(a, b, n, n - i) >= t;
 }
 
-bool SimilarSse2(const std::uint8_t* a, const std::uint8_t* b, int n, int t) { return SimilarSse2Body(a, b, n, t); }
+bool SimilarSse2(const std::uint8_t* a, const std::uint8_t* b, int n, int t) {
+    return SimilarSse2Body(a, b, n, t);
+}
 
 __attribute__((target("popcnt"))) bool SimilarSse2Popcnt(const std::uint8_t* a, const std::uint8_t* b, int n,
                                                          int t) {
@@ -149,7 +152,8 @@ __attribute__((target("avx2,popcnt"))) bool SimilarAvx2(const std::uint8_t* a, c
     return equal + TailEqual32(a, b, n, n - i) >= t;
 }
 
-__attribute__((target("avx2,popcnt"))) int CountEqualAvx2(const std::uint8_t* a, const std::uint8_t* b, int n) {
+__attribute__((target("avx2,popcnt"))) int CountEqualAvx2(const std::uint8_t* a, const std::uint8_t* b,
+                                                          int n) {
     int equal = 0;
     int i = 0;
     for (; i + 32 <= n; i += 32) {
@@ -167,21 +171,23 @@ struct Kernels {
     CountKernel countEqual;
 };
 
-bool SimilarBytewise(const std::uint8_t* a, const std::uint8_t* b, int n, int t) { return CompareBytewise(a, b, n, t); }
+bool SimilarBytewise(const std::uint8_t* a, const std::uint8_t* b, int n, int t) {
+    return CompareBytewise(a, b, n, t);
+}
 
 bool Available(GeneKernel kernel) {
     switch (kernel) {
-    case GeneKernel::Bytewise:
-        return true;
+        case GeneKernel::Bytewise:
+            return true;
 #ifdef VMFM_GENES_X86
-    case GeneKernel::Sse2:
-        return true;
-    case GeneKernel::Avx2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+        case GeneKernel::Sse2:
+            return true;
+        case GeneKernel::Avx2:
+            __builtin_cpu_init();
+            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #else
-    default:
-        return false;
+        default:
+            return false;
 #endif
     }
     return false;
@@ -203,7 +209,8 @@ Kernels KernelsFor(GeneKernel kernel) {
 
 // The best build for this processor, chosen once.
 const Kernels& ActiveKernels() {
-    static const Kernels kernels = KernelsFor(Available(GeneKernel::Avx2) ? GeneKernel::Avx2 : GeneKernel::Sse2);
+    static const Kernels kernels =
+        KernelsFor(Available(GeneKernel::Avx2) ? GeneKernel::Avx2 : GeneKernel::Sse2);
     return kernels;
 }
 
@@ -224,7 +231,9 @@ int DistanceWith(const Kernels& kernels, const GeneSequence& a, const GeneSequen
 
 }  // namespace
 
-GeneShare GenesSimilarShare(float pct, int geneCompareLimit) { return MakeThreshold(pct, geneCompareLimit); }
+GeneShare GenesSimilarShare(float pct, int geneCompareLimit) {
+    return MakeThreshold(pct, geneCompareLimit);
+}
 
 bool GenesSimilar(const GeneSequence& a, const GeneSequence& b, float pct, int geneCompareLimit) {
     return SimilarWith(ActiveKernels(), a, b, pct, geneCompareLimit);
@@ -240,7 +249,9 @@ int GeneDistance(const GeneSequence& a, const GeneSequence& b, int geneCompareLi
     return DistanceWith(ActiveKernels(), a, b, geneCompareLimit);
 }
 
-bool GeneKernelAvailable(GeneKernel kernel) { return Available(kernel); }
+bool GeneKernelAvailable(GeneKernel kernel) {
+    return Available(kernel);
+}
 
 bool GenesSimilarWith(GeneKernel kernel, const GeneSequence& a, const GeneSequence& b, float pct,
                       int geneCompareLimit) {

@@ -26,7 +26,8 @@ bool GenesSimilarPlain(const GeneSequence& a, const GeneSequence& b, float pct, 
 // An unavailable build falls back to the next smaller one.
 enum class GeneKernel { Bytewise, Sse2, Avx2 };
 bool GeneKernelAvailable(GeneKernel kernel);
-bool GenesSimilarWith(GeneKernel kernel, const GeneSequence& a, const GeneSequence& b, float pct, int geneCompareLimit);
+bool GenesSimilarWith(GeneKernel kernel, const GeneSequence& a, const GeneSequence& b, float pct,
+                      int geneCompareLimit);
 int GeneDistanceWith(GeneKernel kernel, const GeneSequence& a, const GeneSequence& b, int geneCompareLimit);
 
 }  // namespace vmfm

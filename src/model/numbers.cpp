@@ -70,8 +70,12 @@ std::string ShortDecimal(double v, int digits, int plainDigits) {
     return out;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -81,9 +85,13 @@ std::string IntegerText(long long v) {
     return std::string(buf, res.ptr);
 }
 
-std::string ShortDecimalText(float v) { return ShortDecimal(static_cast<double>(v), 7, 7); }
+std::string ShortDecimalText(float v) {
+    return ShortDecimal(static_cast<double>(v), 7, 7);
+}
 
-std::string ShortDecimalText64(double v) { return ShortDecimal(v, 15, 15); }
+std::string ShortDecimalText64(double v) {
+    return ShortDecimal(v, 15, 15);
+}
 
 std::string SignedForm(const std::string& numberText) {
     if (!numberText.empty() && numberText[0] == '-') return numberText;
@@ -221,9 +229,13 @@ float StoreF32(double v) {
     return static_cast<float>(v);
 }
 
-double MinOf(double a, double b) { return b < a ? b : a; }
+double MinOf(double a, double b) {
+    return b < a ? b : a;
+}
 
-double MaxOf(double a, double b) { return b > a ? b : a; }
+double MaxOf(double a, double b) {
+    return b > a ? b : a;
+}
 
 double MinNonZero(double a, double b) {
     if (a == 0) return b;

@@ -16,8 +16,12 @@ constexpr PathStyle HostPathStyle() {
 #endif
 }
 
-constexpr char PrimarySeparator(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
-constexpr char SecondarySeparator(PathStyle style) { return style == PathStyle::Windows ? '/' : '\\'; }
+constexpr char PrimarySeparator(PathStyle style) {
+    return style == PathStyle::Windows ? '\\' : '/';
+}
+constexpr char SecondarySeparator(PathStyle style) {
+    return style == PathStyle::Windows ? '/' : '\\';
+}
 
 void SplitPath(std::string& folder, std::string& file, PathStyle style = HostPathStyle());
 std::string FileNameOf(const std::string& path, PathStyle style = HostPathStyle());

@@ -21,7 +21,9 @@ NektoidRecord* NektoidAt(AppState& state, int index, bool globalPool) {
 }
 
 // Segments in use; the record holds kMaxSegments whatever segmentCount claims.
-int UsedSegments(const NektoidRecord& nek) { return std::clamp(nek.segmentCount, 0, kMaxSegments); }
+int UsedSegments(const NektoidRecord& nek) {
+    return std::clamp(nek.segmentCount, 0, kMaxSegments);
+}
 
 // Old coordinate moved by (new position - old position), computed in double and stored as float.
 float Shifted(float coordinate, float oldPosition, float newPosition) {
@@ -47,10 +49,12 @@ void ResetNektoid(AppState& state, int index, float age, float energy, bool glob
     // Ages beyond the field's range are held at its limits; not-a-number gives 0.
     long long rounded = 0;
     if (!RoundHalfEven(static_cast<double>(age), rounded)) {
-        rounded = age > 0 ? std::numeric_limits<long long>::max() : age < 0 ? std::numeric_limits<long long>::min() : 0;
+        rounded = age > 0   ? std::numeric_limits<long long>::max()
+                  : age < 0 ? std::numeric_limits<long long>::min()
+                            : 0;
     }
-    nek->age = static_cast<std::int32_t>(std::clamp<long long>(rounded, std::numeric_limits<std::int32_t>::min(),
-                                                               std::numeric_limits<std::int32_t>::max()));
+    nek->age = static_cast<std::int32_t>(std::clamp<long long>(
+        rounded, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     nek->alive = 1;
     nek->energy = energy;
     nek->mealsEaten = 0;

@@ -20,7 +20,7 @@ class DefaultRandomSource : public RandomSource {
 public:
     void seed(double value) override { engine_.seed(SeedKey(value) ^ 0x9E3779B97F4A7C15ull); }
 
-    // The seed as a whole number; a value too large for one (or not finite) is taken by its
+    // A whole-number seed; a value too large for one (or not finite) is taken by its
     // bits, since converting it would be undefined.
     static std::uint64_t SeedKey(double value) {
         const double scaled = std::fabs(value) * 1000.0;

@@ -12,9 +12,9 @@ enum class Answer { Ok, Cancel, Yes, No, Retry };
 struct FileRequest {
     bool save = false;  // Save dialog, otherwise Open
     QString title;
-    QString folder;     // start folder
-    QString fileName;   // offered file name
-    QString filter;     // "Description (*.x)|*.x|..." entries separated by "|"
+    QString folder;       // start folder
+    QString fileName;     // offered file name
+    QString filter;       // "Description (*.x)|*.x|..." entries separated by "|"
     int filterIndex = 1;  // selected entry, counted from 1
 };
 

@@ -13,7 +13,9 @@ bool AnyName(const QString& pattern) {
     return pattern.isEmpty() || pattern == QLatin1String("*") || pattern == QLatin1String("*.*");
 }
 
-bool MatchesFile(const QString& name, const QString& pattern) { return AnyName(pattern) || WildcardMatch(name, pattern); }
+bool MatchesFile(const QString& name, const QString& pattern) {
+    return AnyName(pattern) || WildcardMatch(name, pattern);
+}
 
 }  // namespace
 
@@ -24,9 +26,9 @@ bool WildcardMatch(const QString& name, const QString& pattern) {
         if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == QLatin1Char('?') ||
-                    QStringView(name).mid(n, 1).compare(QStringView(pattern).mid(p, 1), Qt::CaseInsensitive) == 0)) {
+        } else if (p < pattern.size() && (pattern[p] == QLatin1Char('?') ||
+                                          QStringView(name).mid(n, 1).compare(QStringView(pattern).mid(p, 1),
+                                                                              Qt::CaseInsensitive) == 0)) {
             ++p;
             ++n;
         } else if (starP >= 0) {

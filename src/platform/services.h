@@ -15,9 +15,10 @@ struct Services {
     Dialogs& dialogs;
     Clock& clock;
     RandomSource& random;
-    QString appFolder;  // the program's own folder: settings file, series exchange file
+    QString appFolder;                      // the program's own folder: settings file, series exchange file
     QString homeFolder = QDir::homePath();  // the user's home, where Wine keeps its C: drive
-    QString driveRoot = QString();  // the root the folder search treats as the drive; empty: the root of appFolder
+    QString driveRoot =
+        QString();  // the root the folder search treats as the drive; empty: the root of appFolder
 };
 
 }  // namespace vmfm

@@ -16,7 +16,7 @@
 #include "model/appstate.h"
 #include "model/numbers.h"
 #include "pooledit/pooleditor.h"
-#include "pooledit/speciation.h"
+#include "pooledit/poolgrouping.h"
 
 namespace vmfm {
 

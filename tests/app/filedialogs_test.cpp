@@ -1,8 +1,9 @@
 #include "app/filedialogs.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "support/appfixture.h"
 #include "support/scripteddialogs.h"
@@ -12,7 +13,8 @@ namespace {
 
 using test::ScriptedDialogs;
 
-const QString kTextFilter = QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Batch Files (*.bat)|*.bat");
+const QString kTextFilter =
+    QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Batch Files (*.bat)|*.bat");
 
 struct FileDialogsTest : ::testing::Test {
     QTemporaryDir dir;
@@ -35,12 +37,15 @@ TEST_F(FileDialogsTest, FilterSelectedEntryAndOfferedNameFollowTheExtension) {
         {"TXT", "Pool Files", "notes", kTextFilter, "notes.txt"},
         {".txt", "Pool Files", "notes", kTextFilter, "notes.txt"},
         {"vlm", "Pool Files", "Pool_1",
-         QStringLiteral("All Files (*.*)|*.*|Pool Files (*.vlm)|*.vlm|Text Files (*.txt)|*.txt"), "Pool_1.vlm"},
+         QStringLiteral("All Files (*.*)|*.*|Pool Files (*.vlm)|*.vlm|Text Files (*.txt)|*.txt"),
+         "Pool_1.vlm"},
         {".DNA", "Nektoid Files", "Nektoid_1",
-         QStringLiteral("All Files (*.*)|*.*|Nektoid Files (*.dna)|*.dna|Text Files (*.txt)|*.txt"), "Nektoid_1.dna"},
-        {"", "Pool Files", "Pool_1", QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt"), "Pool_1."},
-        {"vlm", "Pool Files", "a.b", QStringLiteral("All Files (*.*)|*.*|Pool Files (*.vlm)|*.vlm|Text Files (*.txt)|*.txt"),
-         "a.b"},
+         QStringLiteral("All Files (*.*)|*.*|Nektoid Files (*.dna)|*.dna|Text Files (*.txt)|*.txt"),
+         "Nektoid_1.dna"},
+        {"", "Pool Files", "Pool_1", QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt"),
+         "Pool_1."},
+        {"vlm", "Pool Files", "a.b",
+         QStringLiteral("All Files (*.*)|*.*|Pool Files (*.vlm)|*.vlm|Text Files (*.txt)|*.txt"), "a.b"},
         {"vlm", "Pool Files", ".profile",
          QStringLiteral("All Files (*.*)|*.*|Pool Files (*.vlm)|*.vlm|Text Files (*.txt)|*.txt"), ".profile"},
     };
@@ -49,11 +54,12 @@ TEST_F(FileDialogsTest, FilterSelectedEntryAndOfferedNameFollowTheExtension) {
         for (bool save : {false, true}) {
             dialogs.expectFile({});
             const QString result =
-                save ? files.locateDestFile(dir.path(), QString::fromLatin1(c.file), QString::fromLatin1(c.extension),
+                save ? files.locateDestFile(dir.path(), QString::fromLatin1(c.file),
+                                            QString::fromLatin1(c.extension),
                                             QString::fromLatin1(c.description), QStringLiteral("Pick"))
                      : files.locateSourceFile(dir.path(), QString::fromLatin1(c.file),
-                                              QString::fromLatin1(c.extension), QString::fromLatin1(c.description),
-                                              QStringLiteral("Pick"));
+                                              QString::fromLatin1(c.extension),
+                                              QString::fromLatin1(c.description), QStringLiteral("Pick"));
             EXPECT_EQ(result, QString());
             EXPECT_EQ(request().save, save);
             EXPECT_EQ(request().filter, c.filter);
@@ -70,8 +76,8 @@ TEST_F(FileDialogsTest, CancelReturnsNothingAndRestoresTitleAndStartFolder) {
     const QString pools = path(QStringLiteral("Pools"));
     ASSERT_TRUE(QDir().mkdir(pools));
     dialogs.expectFile({});
-    EXPECT_EQ(files.locateSourceFile(pools, QStringLiteral("Pool_1"), QStringLiteral("vlm"), QStringLiteral("Pool Files"),
-                                     QStringLiteral("Load Pool File")),
+    EXPECT_EQ(files.locateSourceFile(pools, QStringLiteral("Pool_1"), QStringLiteral("vlm"),
+                                     QStringLiteral("Pool Files"), QStringLiteral("Load Pool File")),
               QString());
     EXPECT_EQ(request().folder, pools);
     EXPECT_EQ(request().title, QStringLiteral("Load Pool File"));
@@ -88,11 +94,12 @@ TEST_F(FileDialogsTest, CancelReturnsNothingAndRestoresTitleAndStartFolder) {
 TEST_F(FileDialogsTest, ACompletedChoiceIsReturnedAndOfferedAgainOnlyBySave) {
     const QString chosen = path(QStringLiteral("chosen.vlm"));
     dialogs.expectFile(chosen);
-    EXPECT_EQ(files.locateDestFile(dir.path(), QStringLiteral("x"), QStringLiteral("vlm"), QStringLiteral("Pool Files"),
-                                   QStringLiteral("Save Pool As")),
+    EXPECT_EQ(files.locateDestFile(dir.path(), QStringLiteral("x"), QStringLiteral("vlm"),
+                                   QStringLiteral("Pool Files"), QStringLiteral("Save Pool As")),
               chosen);
     dialogs.expectFile({});
-    files.locateDestFile(dir.path(), {}, QStringLiteral("vlm"), QStringLiteral("Pool Files"), QStringLiteral("Save"));
+    files.locateDestFile(dir.path(), {}, QStringLiteral("vlm"), QStringLiteral("Pool Files"),
+                         QStringLiteral("Save"));
     EXPECT_EQ(request().fileName, chosen);
 
     dialogs.expectFile(chosen);
@@ -100,7 +107,8 @@ TEST_F(FileDialogsTest, ACompletedChoiceIsReturnedAndOfferedAgainOnlyBySave) {
                                      QStringLiteral("Pool Files"), QStringLiteral("Load")),
               chosen);
     dialogs.expectFile({});
-    files.locateSourceFile(dir.path(), {}, QStringLiteral("vlm"), QStringLiteral("Pool Files"), QStringLiteral("Load"));
+    files.locateSourceFile(dir.path(), {}, QStringLiteral("vlm"), QStringLiteral("Pool Files"),
+                           QStringLiteral("Load"));
     EXPECT_EQ(request().fileName, QString());
 }
 
@@ -116,21 +124,23 @@ TEST_F(FileDialogsTest, SaveCreatesAMissingStartFolderOneLevelDeepEvenWhenCancel
     // A trailing separator names the same folder.
     const QString slashed = path(QStringLiteral("Neks/"));
     dialogs.expectFile({});
-    files.locateDestFile(slashed, {}, QStringLiteral("dna"), QStringLiteral("Nektoid Files"), QStringLiteral("Save"));
+    files.locateDestFile(slashed, {}, QStringLiteral("dna"), QStringLiteral("Nektoid Files"),
+                         QStringLiteral("Save"));
     EXPECT_TRUE(QDir(path(QStringLiteral("Neks"))).exists());
 
     // The Open dialog never creates folders.
     const QString other = path(QStringLiteral("Other"));
     dialogs.expectFile({});
-    files.locateSourceFile(other, {}, QStringLiteral("vlm"), QStringLiteral("Pool Files"), QStringLiteral("Load"));
+    files.locateSourceFile(other, {}, QStringLiteral("vlm"), QStringLiteral("Pool Files"),
+                           QStringLiteral("Load"));
     EXPECT_FALSE(QDir(other).exists());
 }
 
 TEST_F(FileDialogsTest, SaveIntoAFolderTwoLevelsMissingReportsTheErrorAndReturnsTheOfferedName) {
     const QString deep = path(QStringLiteral("a/b"));
     dialogs.expectMessage(QStringLiteral("Path not found"));
-    EXPECT_EQ(files.locateDestFile(deep, QStringLiteral("Pool_1"), QStringLiteral("vlm"), QStringLiteral("Pool Files"),
-                                   QStringLiteral("Save")),
+    EXPECT_EQ(files.locateDestFile(deep, QStringLiteral("Pool_1"), QStringLiteral("vlm"),
+                                   QStringLiteral("Pool Files"), QStringLiteral("Save")),
               QStringLiteral("Pool_1.vlm"));
     ASSERT_EQ(dialogs.shown().size(), 1u);  // no file dialog
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Path not found"));
@@ -141,7 +151,8 @@ TEST_F(FileDialogsTest, SaveIntoAFolderTwoLevelsMissingReportsTheErrorAndReturns
     EXPECT_EQ(files.CommonDialog2.folder, dir.path());
 
     dialogs.expectMessage(QStringLiteral("Path not found"));
-    EXPECT_EQ(files.locateDestFile(deep, {}, QStringLiteral("vlm"), QStringLiteral("Pool Files"), QStringLiteral("Save")),
+    EXPECT_EQ(files.locateDestFile(deep, {}, QStringLiteral("vlm"), QStringLiteral("Pool Files"),
+                                   QStringLiteral("Save")),
               QString());
 }
 

@@ -1,5 +1,7 @@
 #include "app/folderfields.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "app/folderpicker.h"
 #include "app/layoutrecord.h"
@@ -25,7 +26,8 @@ struct FolderFieldsTest : ::testing::Test {
         w = &f.open();
         ff = w->folderFields.get();
         f.dialogs.clear();
-        for (QComboBox* field : {w->comboVelmorraPath, w->comboNektoidPath, w->comboPoolPath}) reset(field, {});
+        for (QComboBox* field : {w->comboVelmorraPath, w->comboNektoidPath, w->comboPoolPath})
+            reset(field, {});
     }
     // Empties a field without running its handlers.
     void reset(QComboBox* field, const QString& text) {
@@ -80,8 +82,9 @@ TEST_F(FolderFieldsTest, SetProceduresInsertAtIndexAboveZeroAndAppendOtherwise) 
     w->comboVelmorraPath_set(QStringLiteral("/zero"), 0);
     w->comboVelmorraPath_set(QStringLiteral("/far"), 99);
     EXPECT_EQ(entries(w->comboVelmorraPath),
-              (QStringList{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c"), QStringLiteral("/three"),
-                           QStringLiteral("/d"), QStringLiteral("/zero"), QStringLiteral("/far")}));
+              (QStringList{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c"),
+                           QStringLiteral("/three"), QStringLiteral("/d"), QStringLiteral("/zero"),
+                           QStringLiteral("/far")}));
     EXPECT_EQ(w->comboVelmorraPath->currentText(), QStringLiteral("/far"));
 }
 
@@ -147,8 +150,9 @@ TEST_F(FolderFieldsTest, ButtonListsTheCurrentFolderAndOpensThePickerOnIt) {
     reset(w->comboVelmorraPath, alpha);
     auto* button = w->frame(0)->findChild<QPushButton*>(QStringLiteral("cmdVelmorraPath"));
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->toolTip(), QStringLiteral("Add the Currently Selected Velmorra Path to the DropBox List and "
-                                                "Select a New Velmorra Folder"));
+    EXPECT_EQ(button->toolTip(),
+              QStringLiteral("Add the Currently Selected Velmorra Path to the DropBox List and "
+                             "Select a New Velmorra Folder"));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(entries(w->comboVelmorraPath), QStringList{alpha});
     EXPECT_EQ(ff->Dir1->folder(), alpha);

@@ -1,9 +1,10 @@
 #include "app/quickfind.h"
 
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 #include "support/appfixture.h"
 
@@ -36,17 +37,20 @@ TEST(PathRoot, GivesTheDriveOrServerPartInBothStyles) {
 }
 
 TEST(QuickFindPasses, ClimbFromTheProgramsFolderToItsDrive) {
-    EXPECT_EQ(QuickFindPasses(QStringLiteral("C:\\Program Files\\Tool"), QStringLiteral("C:"), PathStyle::Windows),
-              (QStringList{QStringLiteral("C:\\Program Files\\Tool"), QStringLiteral("C:\\Program Files"),
-                           QStringLiteral("C:")}));
+    EXPECT_EQ(
+        QuickFindPasses(QStringLiteral("C:\\Program Files\\Tool"), QStringLiteral("C:"), PathStyle::Windows),
+        (QStringList{QStringLiteral("C:\\Program Files\\Tool"), QStringLiteral("C:\\Program Files"),
+                     QStringLiteral("C:")}));
     // A share path takes one more pass, at the separator it starts with.
     EXPECT_EQ(QuickFindPasses(QStringLiteral("\\\\srv\\share\\app"), QString(), PathStyle::Windows),
               (QStringList{QStringLiteral("\\\\srv\\share\\app"), QStringLiteral("\\")}));
-    EXPECT_EQ(QuickFindPasses(QStringLiteral("/opt/vmfm/bin"), QString(), PathStyle::Posix),
-              (QStringList{QStringLiteral("/opt/vmfm/bin"), QStringLiteral("/opt/vmfm"), QStringLiteral("/opt")}));
+    EXPECT_EQ(
+        QuickFindPasses(QStringLiteral("/opt/vmfm/bin"), QString(), PathStyle::Posix),
+        (QStringList{QStringLiteral("/opt/vmfm/bin"), QStringLiteral("/opt/vmfm"), QStringLiteral("/opt")}));
     // A given drive root ends the climb there.
     EXPECT_EQ(QuickFindPasses(QStringLiteral("/t/drive/a/b"), QStringLiteral("/t/drive"), PathStyle::Posix),
-              (QStringList{QStringLiteral("/t/drive/a/b"), QStringLiteral("/t/drive/a"), QStringLiteral("/t/drive")}));
+              (QStringList{QStringLiteral("/t/drive/a/b"), QStringLiteral("/t/drive/a"),
+                           QStringLiteral("/t/drive")}));
     EXPECT_EQ(QuickFindPasses(QStringLiteral("/t/drive"), QStringLiteral("/t/drive"), PathStyle::Posix),
               QStringList{QStringLiteral("/t/drive")});
 }
@@ -139,8 +143,8 @@ TEST_F(QuickFindTest, ArchiveRulesForAFoundVelmorraFolder) {
         }
         run(app);
         const QString found = drive + QStringLiteral("/Velmorra");
-        auto resolve = [&](const char* spec) {
-            const QString s = QString::fromLatin1(spec);
+        auto resolve = [&](const char* name) {
+            const QString s = QString::fromLatin1(name);
             const QString base = s.startsWith(QLatin1Char('F')) ? found : app;
             return base + s.mid(1);
         };

@@ -1,3 +1,5 @@
+#include "model/genes.h"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -5,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "model/genes.h"
 #include "support/poolbuilder.h"
 
 namespace vmfm {
@@ -17,7 +18,8 @@ using test::GenesFromSeed;
 // A copy of base that differs from it at exactly the given positions.
 GeneSequence WithDifferences(const GeneSequence& base, const std::vector<int>& positions) {
     GeneSequence g = base;
-    for (int i : positions) g[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(base[static_cast<std::size_t>(i)] + 1);
+    for (int i : positions)
+        g[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(base[static_cast<std::size_t>(i)] + 1);
     return g;
 }
 
@@ -106,7 +108,8 @@ TEST(GenesSimilar, FastPathEqualsPlainLoop) {
     std::mt19937 rng(20240611);
     const std::vector<double> changeRates = {0.0, 0.002, 0.01, 0.035, 0.1, 0.3, 0.556, 0.9, 1.0};
     const std::vector<int> limits = {100, 1000, 1, 15, 16, 17, 31, 32, 33, 63, 999, 0};
-    std::vector<float> pcts = {44.4f, 96.5f, 90.0f, 89.95f, 99.9f, 100.0f, 0.0f, -10.0f, -55.5f, 100.5f, 101.5f};
+    std::vector<float> pcts = {44.4f, 96.5f,  90.0f,  89.95f, 99.9f, 100.0f,
+                               0.0f,  -10.0f, -55.5f, 100.5f, 101.5f};
     for (int i = 0; i < 40; ++i) pcts.push_back(std::uniform_real_distribution<float>(-5.0f, 105.0f)(rng));
 
     ASSERT_EQ(std::fegetround(), FE_TONEAREST);
@@ -124,7 +127,8 @@ TEST(GenesSimilar, FastPathEqualsPlainLoop) {
         for (int limit : limits) {
             const int n = limit == 0 ? kGeneCount : limit;
             int equal = 0;
-            for (int i = 0; i < n; ++i) equal += a[static_cast<std::size_t>(i)] == b[static_cast<std::size_t>(i)];
+            for (int i = 0; i < n; ++i)
+                equal += a[static_cast<std::size_t>(i)] == b[static_cast<std::size_t>(i)];
             for (float pct : pcts) {
                 // Independent reading of the definition: round to nearest, ties to even.
                 double t = std::nearbyint(n * static_cast<double>(pct) / 100.0);
@@ -132,10 +136,12 @@ TEST(GenesSimilar, FastPathEqualsPlainLoop) {
                 const bool expected = t <= 0 || equal >= t;
                 const bool fast = GenesSimilar(a, b, pct, limit);
                 ASSERT_EQ(fast, expected) << "pair " << pair << " limit " << limit << " pct " << pct;
-                ASSERT_EQ(GenesSimilarPlain(a, b, pct, limit), expected) << "pair " << pair << " limit " << limit << " pct " << pct;
+                ASSERT_EQ(GenesSimilarPlain(a, b, pct, limit), expected)
+                    << "pair " << pair << " limit " << limit << " pct " << pct;
                 for (GeneKernel kernel : Kernels())
                     ASSERT_EQ(GenesSimilarWith(kernel, a, b, pct, limit), expected)
-                        << "kernel " << static_cast<int>(kernel) << " pair " << pair << " limit " << limit << " pct " << pct;
+                        << "kernel " << static_cast<int>(kernel) << " pair " << pair << " limit " << limit
+                        << " pct " << pct;
                 ++checked;
                 trueCount += fast;
             }
@@ -174,10 +180,12 @@ TEST(GeneDistance, MatchesDirectCountOnRandomPairs) {
         for (auto& g : b) g = static_cast<std::uint8_t>(rng() % 4);
         const int limit = pair < 100 ? (pair % 2 ? 100 : 1000) : static_cast<int>(rng() % 1001);
         int expected = 0;
-        for (int i = 0; i < limit; ++i) expected += a[static_cast<std::size_t>(i)] != b[static_cast<std::size_t>(i)];
+        for (int i = 0; i < limit; ++i)
+            expected += a[static_cast<std::size_t>(i)] != b[static_cast<std::size_t>(i)];
         ASSERT_EQ(GeneDistance(a, b, limit), expected) << "limit " << limit;
         for (GeneKernel kernel : Kernels())
-            ASSERT_EQ(GeneDistanceWith(kernel, a, b, limit), expected) << "kernel " << static_cast<int>(kernel) << " limit " << limit;
+            ASSERT_EQ(GeneDistanceWith(kernel, a, b, limit), expected)
+                << "kernel " << static_cast<int>(kernel) << " limit " << limit;
     }
 }
 

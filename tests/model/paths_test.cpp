@@ -1,8 +1,8 @@
+#include "model/paths.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "model/paths.h"
 
 namespace vmfm {
 namespace {
@@ -88,7 +88,8 @@ TEST(JoinPath, BothStyles) {
 
 TEST(JoinPath, JoinedPathSplitsBack) {
     for (PathStyle style : {PathStyle::Windows, PathStyle::Posix}) {
-        const std::string folder = style == PathStyle::Windows ? "C:\\Velmorra\\Pools" : "/home/u/Velmorra/Pools";
+        const std::string folder =
+            style == PathStyle::Windows ? "C:\\Velmorra\\Pools" : "/home/u/Velmorra/Pools";
         const std::string joined = JoinPath(folder, "p.vlm", style);
         EXPECT_EQ(FolderOf(joined, style), folder);
         EXPECT_EQ(FileNameOf(joined, style), "p.vlm");

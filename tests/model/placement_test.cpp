@@ -1,14 +1,17 @@
+#include "model/placement.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "model/placement.h"
 #include "support/poolbuilder.h"
 
 namespace vmfm {
 namespace {
 
-bool SameBytes(const NektoidRecord& a, const NektoidRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBytes(const NektoidRecord& a, const NektoidRecord& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 bool SameNektoids(const PoolRecord& a, const PoolRecord& b) {
     if (a.nekCount != b.nekCount || a.neks.size() != b.neks.size()) return false;
@@ -63,7 +66,9 @@ TEST_F(Placement, ResetMakesANewbornAtTheOrigin) {
 
     // Segments beyond segmentCount keep their points; nothing else in either pool changes.
     EXPECT_EQ(state.GlobalPool.neks[2].segments[5].points[0].x, 3.25f);
-    for (int i : {0, 1, 3}) EXPECT_TRUE(SameBytes(state.GlobalPool.neks[static_cast<std::size_t>(i)], globalBefore.neks[static_cast<std::size_t>(i)]));
+    for (int i : {0, 1, 3})
+        EXPECT_TRUE(SameBytes(state.GlobalPool.neks[static_cast<std::size_t>(i)],
+                              globalBefore.neks[static_cast<std::size_t>(i)]));
     EXPECT_TRUE(SameNektoids(state.WorkPool, workBefore));
 }
 
@@ -102,7 +107,9 @@ TEST_F(Placement, MoveShiftsTheWholeBody) {
             p.y -= 5.0f;
         }
     EXPECT_TRUE(SameBytes(state.GlobalPool.neks[2], expected));
-    for (int i : {0, 1, 3}) EXPECT_TRUE(SameBytes(state.GlobalPool.neks[static_cast<std::size_t>(i)], globalBefore.neks[static_cast<std::size_t>(i)]));
+    for (int i : {0, 1, 3})
+        EXPECT_TRUE(SameBytes(state.GlobalPool.neks[static_cast<std::size_t>(i)],
+                              globalBefore.neks[static_cast<std::size_t>(i)]));
     EXPECT_TRUE(SameNektoids(state.WorkPool, workBefore));
 }
 
@@ -127,7 +134,9 @@ TEST_F(Placement, AtMostSixteenSegmentsAreMoved) {
     for (int k = 0; k < kMaxSegments; ++k)
         EXPECT_EQ(state.WorkPool.neks[1].segments[static_cast<std::size_t>(k)].points[3].x,
                   before.segments[static_cast<std::size_t>(k)].points[3].x + 1.0f);
-    EXPECT_EQ(std::memcmp(state.WorkPool.neks[1].reserved3872.data(), before.reserved3872.data(), before.reserved3872.size()), 0);
+    EXPECT_EQ(std::memcmp(state.WorkPool.neks[1].reserved3872.data(), before.reserved3872.data(),
+                          before.reserved3872.size()),
+              0);
 }
 
 TEST_F(Placement, IndexOutsideTheNektoidsDoesNothing) {

@@ -33,8 +33,17 @@ TEST(DefaultRandomSource, SameSeedSameDrawsWhateverCameBefore) {
 // Seeds a user can type or a clock can give, huge and odd ones included: each gives its own
 // reproducible draws in [0, 1).
 TEST(DefaultRandomSource, HugeAndOddSeedsAreDistinctAndReproducible) {
-    const double seeds[] = {0,    0.5,   86399.999, 2147483647.0, 1e17, 1e20, 2e20, 1e300, 2e300,
-                            -1e300, std::numeric_limits<double>::infinity(),
+    const double seeds[] = {0,
+                            0.5,
+                            86399.999,
+                            2147483647.0,
+                            1e17,
+                            1e20,
+                            2e20,
+                            1e300,
+                            2e300,
+                            -1e300,
+                            std::numeric_limits<double>::infinity(),
                             std::numeric_limits<double>::quiet_NaN()};
     std::vector<std::vector<double>> seen;
     for (double s : seeds) {

@@ -1,7 +1,8 @@
+#include "model/records.h"
+
 #include <gtest/gtest.h>
 
 #include "model/paths.h"
-#include "model/records.h"
 
 namespace vmfm {
 namespace {

@@ -1,9 +1,10 @@
 #include "platform/files.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace vmfm {
 namespace {
@@ -20,13 +21,20 @@ TEST(WildcardMatch, FollowsTheWildcardRulesInAnyLetterCase) {
         bool match;
     };
     const Case cases[] = {
-        {"Nektoid_1.DNA", "*.dna", true},      {"nektoid.dna", "*.DNA", true},
-        {"pool.vlm", "*.dna", false},          {"a.dnax", "*.dna", false},
-        {"Velmorra4.exe", "Velmorra*.exe", true}, {"VELMORRA.EXE", "velmorra*.exe", true},
-        {"Velmorra5.1.exe", "Velmorra5*.exe", true}, {"Velmorra4.exe", "Velmorra5*.exe", false},
-        {"Velmorra.exe.bak", "Velmorra*.exe", false}, {"ab", "a?", true},
-        {"a", "a?", false},                    {"abc", "a*b*c", true},
-        {"acb", "a*b*c", false},               {"", "*", true},
+        {"Nektoid_1.DNA", "*.dna", true},
+        {"nektoid.dna", "*.DNA", true},
+        {"pool.vlm", "*.dna", false},
+        {"a.dnax", "*.dna", false},
+        {"Velmorra4.exe", "Velmorra*.exe", true},
+        {"VELMORRA.EXE", "velmorra*.exe", true},
+        {"Velmorra5.1.exe", "Velmorra5*.exe", true},
+        {"Velmorra4.exe", "Velmorra5*.exe", false},
+        {"Velmorra.exe.bak", "Velmorra*.exe", false},
+        {"ab", "a?", true},
+        {"a", "a?", false},
+        {"abc", "a*b*c", true},
+        {"acb", "a*b*c", false},
+        {"", "*", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WildcardMatch(QString::fromLatin1(c.name), QString::fromLatin1(c.pattern)), c.match)

@@ -116,33 +116,33 @@ struct NektoidSpec {
     float velocityX = 0.5f;  // moving, so not a stillborn
 };
 
-inline NektoidRecord MakeNektoid(const NektoidSpec& spec) {
+inline NektoidRecord MakeNektoid(const NektoidSpec& shape) {
     NektoidRecord n{};
-    n.number = spec.number;
-    n.age = spec.age;
-    n.alive = spec.alive ? 1 : 0;
-    n.energy = spec.energy;
+    n.number = shape.number;
+    n.age = shape.age;
+    n.alive = shape.alive ? 1 : 0;
+    n.energy = shape.energy;
     n.energyEfficiency = 1.0f;
     n.heading = 90.0f;
-    n.x = spec.x;
-    n.y = spec.y;
-    n.velocityX = spec.velocityX;
-    n.prevX = spec.x - spec.velocityX;
-    n.prevY = spec.y;
-    n.genes = GenesFromSeed(spec.geneSeed);
-    SetBody(n, CycleColors(spec.segmentCount, static_cast<int>(spec.geneSeed % 6)));
+    n.x = shape.x;
+    n.y = shape.y;
+    n.velocityX = shape.velocityX;
+    n.prevX = shape.x - shape.velocityX;
+    n.prevY = shape.y;
+    n.genes = GenesFromSeed(shape.geneSeed);
+    SetBody(n, CycleColors(shape.segmentCount, static_cast<int>(shape.geneSeed % 6)));
     return n;
 }
 
 inline NektoidRecord MakeNektoid(int number, std::uint32_t geneSeed, int segmentCount = 3, float x = 0,
                                  float y = 0) {
-    NektoidSpec spec;
-    spec.number = number;
-    spec.geneSeed = geneSeed;
-    spec.segmentCount = segmentCount;
-    spec.x = x;
-    spec.y = y;
-    return MakeNektoid(spec);
+    NektoidSpec shape;
+    shape.number = number;
+    shape.geneSeed = geneSeed;
+    shape.segmentCount = segmentCount;
+    shape.x = x;
+    shape.y = y;
+    return MakeNektoid(shape);
 }
 
 // The same, with the given genes.
@@ -226,15 +226,15 @@ struct PoolSpec {
 
 // A valid version-4 pool: nektoids numbered 0 .. n-1 in a row along x, 1 to 16 segments,
 // food of families 0 .. 5 in turn, bounds -4000 .. 4000 and two walls.
-inline PoolRecord MakePool(const PoolSpec& spec) {
+inline PoolRecord MakePool(const PoolSpec& shape) {
     PoolRecord pool;
     pool.header = {4, 51, 1};
-    pool.nekCount = spec.nektoids;
-    pool.foodCount = spec.food;
-    for (int i = 0; i < spec.nektoids; ++i) {
+    pool.nekCount = shape.nektoids;
+    pool.foodCount = shape.food;
+    for (int i = 0; i < shape.nektoids; ++i) {
         NektoidSpec n;
         n.number = i;
-        n.geneSeed = spec.seed + static_cast<std::uint32_t>(i);
+        n.geneSeed = shape.seed + static_cast<std::uint32_t>(i);
         n.segmentCount = 1 + i % kMaxSegments;
         n.x = static_cast<float>(-500 + 10 * (i % 100));
         n.y = static_cast<float>(-500 + 10 * (i / 100));
@@ -242,7 +242,7 @@ inline PoolRecord MakePool(const PoolSpec& spec) {
         n.energy = 40.0f + static_cast<float>(i % 50);
         pool.neks.push_back(MakeNektoid(n));
     }
-    for (int i = 0; i < spec.food; ++i)
+    for (int i = 0; i < shape.food; ++i)
         pool.food.push_back(
             MakeFood(i % 6, static_cast<float>(20 * (i % 50)), static_cast<float>(-20 * (i / 50))));
     PoolTrailer& t = pool.trailer;
@@ -259,17 +259,17 @@ inline PoolRecord MakePool(const PoolSpec& spec) {
     t.walls[1].minX = -2800, t.walls[1].maxX = -1800, t.walls[1].minY = -3230, t.walls[1].maxY = -3170;
     t.walls[1].length = 1000;
     t.reservedTail = 2;
-    if (spec.fillReserved) FillReserved(pool, spec.seed);
+    if (shape.fillReserved) FillReserved(pool, shape.seed);
     return pool;
 }
 
 inline PoolRecord MakePool(int nektoids, int food, bool fillReserved = false, std::uint32_t seed = 1) {
-    PoolSpec spec;
-    spec.nektoids = nektoids;
-    spec.food = food;
-    spec.seed = seed;
-    spec.fillReserved = fillReserved;
-    return MakePool(spec);
+    PoolSpec shape;
+    shape.nektoids = nektoids;
+    shape.food = food;
+    shape.seed = seed;
+    shape.fillReserved = fillReserved;
+    return MakePool(shape);
 }
 
 // Whole-file helpers for fixtures on disk.

@@ -7,9 +7,12 @@ namespace vmfm::test {
 namespace {
 const char* kindName(ScriptedDialogs::Kind kind) {
     switch (kind) {
-    case ScriptedDialogs::Kind::Message: return "message";
-    case ScriptedDialogs::Kind::Input: return "input prompt";
-    case ScriptedDialogs::Kind::File: return "file dialog";
+        case ScriptedDialogs::Kind::Message:
+            return "message";
+        case ScriptedDialogs::Kind::Input:
+            return "input prompt";
+        case ScriptedDialogs::Kind::File:
+            return "file dialog";
     }
     return "?";
 }
@@ -23,7 +26,9 @@ void ScriptedDialogs::expectInput(const QString& contains, const QString& reply)
     queue_.push_back({Kind::Input, contains, Answer::Ok, reply});
 }
 
-void ScriptedDialogs::expectFile(const QString& reply) { queue_.push_back({Kind::File, {}, Answer::Ok, reply}); }
+void ScriptedDialogs::expectFile(const QString& reply) {
+    queue_.push_back({Kind::File, {}, Answer::Ok, reply});
+}
 
 bool ScriptedDialogs::take(Kind kind, const QString& text, Expected& out) {
     if (queue_.empty()) {

@@ -1,4 +1,4 @@
-#include "pooledit/speciation.h"
+#include "pooledit/poolgrouping.h"
 
 #include <gtest/gtest.h>
 
