@@ -20,6 +20,7 @@ struct FileDialogsTest : ::testing::Test {
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     FileDialogs files{dialogs, dir.path()};
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QString path(const QString& name) const { return dir.filePath(name); }
     const FileRequest& request() const { return dialogs.last().request; }
 };

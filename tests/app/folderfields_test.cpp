@@ -53,39 +53,41 @@ struct FolderFieldsTest : ::testing::Test {
 };
 
 TEST_F(FolderFieldsTest, SetProceduresTrimCompareAndListAsEachFieldDoes) {
-    w->comboPoolPath_set(QStringLiteral("  /x/Pools  "));
-    EXPECT_EQ(w->comboPoolPath->currentText(), QStringLiteral("/x/Pools"));
-    EXPECT_EQ(entries(w->comboPoolPath), QStringList{QStringLiteral("/x/Pools")});
+    // Folders under the temporary folder, so that the picker following the texts looks nowhere else.
+    const QString pools = f.path(QStringLiteral("x/Pools")), neks = f.path(QStringLiteral("x/Neks"));
+    w->comboPoolPath_set(QStringLiteral("  ") + pools + QStringLiteral("  "));
+    EXPECT_EQ(w->comboPoolPath->currentText(), pools);
+    EXPECT_EQ(entries(w->comboPoolPath), QStringList{pools});
 
-    w->comboNektoidPath_set(QStringLiteral("  /x/Neks  "));
-    EXPECT_EQ(w->comboNektoidPath->currentText(), QStringLiteral("  /x/Neks  "));
-    EXPECT_EQ(entries(w->comboNektoidPath), QStringList{QStringLiteral("/x/Neks")});
+    w->comboNektoidPath_set(QStringLiteral("  ") + neks + QStringLiteral("  "));
+    EXPECT_EQ(w->comboNektoidPath->currentText(), QStringLiteral("  ") + neks + QStringLiteral("  "));
+    EXPECT_EQ(entries(w->comboNektoidPath), QStringList{neks});
 
     // The same folder in other letter case is not listed again; only the pool field keeps its text.
-    w->comboPoolPath_set(QStringLiteral("/X/POOLS"));
-    EXPECT_EQ(w->comboPoolPath->currentText(), QStringLiteral("/x/Pools"));
+    w->comboPoolPath_set(f.path(QStringLiteral("X/POOLS")));
+    EXPECT_EQ(w->comboPoolPath->currentText(), pools);
     EXPECT_EQ(w->comboPoolPath->count(), 1);
-    w->comboNektoidPath_set(QStringLiteral("/X/NEKS"));
-    EXPECT_EQ(w->comboNektoidPath->currentText(), QStringLiteral("/X/NEKS"));
+    w->comboNektoidPath_set(f.path(QStringLiteral("X/NEKS")));
+    EXPECT_EQ(w->comboNektoidPath->currentText(), f.path(QStringLiteral("X/NEKS")));
     EXPECT_EQ(w->comboNektoidPath->count(), 1);
 
     // Blanks only change nothing.
-    w->comboVelmorraPath_set(QStringLiteral("/v"));
+    const QString v = f.path(QStringLiteral("v"));
+    w->comboVelmorraPath_set(v);
     w->comboVelmorraPath_set(QStringLiteral("   "));
-    EXPECT_EQ(w->comboVelmorraPath->currentText(), QStringLiteral("/v"));
+    EXPECT_EQ(w->comboVelmorraPath->currentText(), v);
     EXPECT_EQ(w->comboVelmorraPath->count(), 1);
 }
 
 TEST_F(FolderFieldsTest, SetProceduresInsertAtIndexAboveZeroAndAppendOtherwise) {
-    for (const char* folder : {"/a", "/b", "/c", "/d"}) w->comboVelmorraPath_set(QString::fromLatin1(folder));
-    w->comboVelmorraPath_set(QStringLiteral("/three"), 3);
-    w->comboVelmorraPath_set(QStringLiteral("/zero"), 0);
-    w->comboVelmorraPath_set(QStringLiteral("/far"), 99);
+    auto in = [this](const char* name) { return f.path(QString::fromLatin1(name)); };
+    for (const char* folder : {"a", "b", "c", "d"}) w->comboVelmorraPath_set(in(folder));
+    w->comboVelmorraPath_set(in("three"), 3);
+    w->comboVelmorraPath_set(in("zero"), 0);
+    w->comboVelmorraPath_set(in("far"), 99);
     EXPECT_EQ(entries(w->comboVelmorraPath),
-              (QStringList{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c"),
-                           QStringLiteral("/three"), QStringLiteral("/d"), QStringLiteral("/zero"),
-                           QStringLiteral("/far")}));
-    EXPECT_EQ(w->comboVelmorraPath->currentText(), QStringLiteral("/far"));
+              (QStringList{in("a"), in("b"), in("c"), in("three"), in("d"), in("zero"), in("far")}));
+    EXPECT_EQ(w->comboVelmorraPath->currentText(), in("far"));
 }
 
 TEST_F(FolderFieldsTest, TypingMovesTheFolderListToTheDeepestExistingFolderAboveTheField) {
@@ -123,20 +125,23 @@ TEST_F(FolderFieldsTest, TypingMovesTheFolderListToTheDeepestExistingFolderAbove
 
 TEST_F(FolderFieldsTest, EscRestoresTheTextOfTheFieldThatGainedTheFocusLast) {
     showWindow();
-    reset(w->comboVelmorraPath, QStringLiteral("  /velmorra  "));
-    reset(w->comboPoolPath, QStringLiteral("/pools "));
+    const QString velmorra = f.path(QStringLiteral("velmorra")), pools = f.path(QStringLiteral("pools"));
+    reset(w->comboVelmorraPath, QStringLiteral("  ") + velmorra + QStringLiteral("  "));
+    reset(w->comboPoolPath, pools + QStringLiteral(" "));
     w->comboVelmorraPath->setFocus();
-    EXPECT_EQ(w->comboVelmorraPath->currentText(), QStringLiteral("/velmorra"));
+    EXPECT_EQ(w->comboVelmorraPath->currentText(), velmorra);
     w->comboPoolPath->setFocus();
-    EXPECT_EQ(ff->RememberText(), QStringLiteral("/pools"));
+    EXPECT_EQ(ff->RememberText(), pools);
     QTest::keyClicks(w->comboPoolPath->lineEdit(), QStringLiteral("/more"));
     EXPECT_FALSE(ff->Dir1->isHidden());
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_EQ(w->comboPoolPath->currentText(), QStringLiteral("/pools"));
+    EXPECT_EQ(w->comboPoolPath->currentText(), pools);
     EXPECT_TRUE(ff->Dir1->isHidden());
-    EXPECT_EQ(w->comboPoolPath->lineEdit()->selectedText(), QStringLiteral("/pools"));
+    EXPECT_EQ(w->comboPoolPath->lineEdit()->selectedText(), pools);
 
+    // Typing over the selection would leave the temporary folder; type on at the end instead.
+    QTest::keyClick(w->comboPoolPath->lineEdit(), Qt::Key_End);
     QTest::keyClicks(w->comboPoolPath->lineEdit(), QStringLiteral("/again"));
     EXPECT_FALSE(ff->Dir1->isHidden());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -101,16 +101,25 @@ struct QuickFindTest : ::testing::Test {
     }
 };
 
-TEST_F(QuickFindTest, WithNothingFoundTheProgramsFolderAndItsSubfoldersAreShown) {
-    run(app);
-    expectFields(app, app + QStringLiteral("/Nektoids"), app + QStringLiteral("/Pools"));
-    EXPECT_EQ(entries(w->comboVelmorraPath), QStringList{app});
-}
-
-TEST_F(QuickFindTest, AProgramsFolderHoldingNektoidFilesIsBothArchives) {
-    touch(QStringLiteral("drive/app/one.DNA"));
-    run(app);
-    expectFields(app, app, app);
+// No Velmorra anywhere: the program's folder is shown with its subfolders (rule g), or as both
+// archives when it holds DNA files itself (rule f).
+TEST_F(QuickFindTest, WithNothingFoundTheProgramsFolderIsShown) {
+    struct Case {
+        const char* name;
+        const char* file;  // under the program's folder, or none
+        QString nektoids, pools;
+    };
+    const Case cases[] = {
+        {"nothing", nullptr, app + QStringLiteral("/Nektoids"), app + QStringLiteral("/Pools")},
+        {"DNA files in the program's folder", "one.DNA", app, app},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file) touch(QStringLiteral("drive/app/") + QString::fromLatin1(c.file));
+        run(app);
+        expectFields(app, c.nektoids, c.pools);
+        EXPECT_EQ(entries(w->comboVelmorraPath), QStringList{app});
+    }
 }
 
 TEST_F(QuickFindTest, ArchiveRulesForAFoundVelmorraFolder) {

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
 
 #include "archive/filecopy.h"
 #include "archivefixture.h"
@@ -183,7 +184,9 @@ TEST_F(ArchiveCopyTest, CopyErrorIsReportedAndCounted) {
     fx.dialogs.expectMessage(QStringLiteral("Moved 1 file. Encountered 1 error. "));
     run();
     EXPECT_EQ(fx.dialogs.shown()[0].title, QStringLiteral("Velmorra File Manager - Copy to Archive"));
-    EXPECT_EQ(fx.dialogs.shown()[0].text, QStringLiteral("Error #2: No such file or directory"));
+    // The description is the system's own, in the machine's language.
+    EXPECT_EQ(fx.dialogs.shown()[0].text,
+              QStringLiteral("Error #2: ") + QString::fromLocal8Bit(std::strerror(ENOENT)));
     // The original whose copy failed stays.
     EXPECT_EQ(read(in(velmorra, QStringLiteral("Nektoid_1.DNA"))), nektoid(1));
     EXPECT_FALSE(QFile::exists(in(velmorra, QStringLiteral("Pool_1.VLM"))));

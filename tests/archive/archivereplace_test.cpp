@@ -1,5 +1,8 @@
 // Replacing the checked pre-named files from the archive, with and without backups.
 
+#include <cerrno>
+#include <cstring>
+
 #include "archivefixture.h"
 
 namespace vmfm::test {
@@ -162,7 +165,8 @@ TEST_F(ArchiveReplaceTest, CopyErrorIsReported) {
     fx.dialogs.expectMessage(QStringLiteral("Encountered 1 error. "));
     run();
     EXPECT_EQ(fx.dialogs.shown()[1].title, QStringLiteral("Velmorra File Manager - Replace from Archive"));
-    EXPECT_EQ(fx.dialogs.shown()[1].text, QStringLiteral("Error #21: Is a directory"));
+    EXPECT_EQ(fx.dialogs.shown()[1].text,
+              QStringLiteral("Error #21: ") + QString::fromLocal8Bit(std::strerror(EISDIR)));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -45,6 +46,11 @@ struct SimilarCase {
     int agreeing;  // among the first n compared genes
     bool expected;
 };
+
+// Names the case instead of dumping its bytes (a pointer among them) into the test's name.
+void PrintTo(const SimilarCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GenesSimilarEdges : public ::testing::TestWithParam<SimilarCase> {};
 

@@ -43,6 +43,7 @@ TEST(WildcardMatch, FollowsTheWildcardRulesInAnyLetterCase) {
 
 TEST(ListFiles, MatchesAnyLetterCaseListsFilesOnlyInNameOrder) {
     QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     for (const char* name : {"b.DNA", "A.dna", "a2.Dna", "c.txt", "Z.dna", ".hidden.dna"})
         Touch(dir.filePath(QString::fromLatin1(name)));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.dna")));
@@ -57,6 +58,7 @@ TEST(ListFiles, MatchesAnyLetterCaseListsFilesOnlyInNameOrder) {
 
 TEST(ListFiles, AMissingOrUnnamedFolderHasNothing) {
     QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     EXPECT_TRUE(ListFiles(dir.filePath(QStringLiteral("missing")), QStringLiteral("*.*")).isEmpty());
     EXPECT_FALSE(HasFiles(dir.filePath(QStringLiteral("missing")), QStringLiteral("*.*")));
     EXPECT_FALSE(HasFiles(QString(), QStringLiteral("*.*")));

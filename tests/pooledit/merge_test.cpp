@@ -48,6 +48,11 @@ protected:
     test::RecordingHost host;
     FakeForm form;
 
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override {
+        EXPECT_EQ(host.waitDepth, 0) << "hourglass left on";
+        EXPECT_TRUE(form.dialogReplies.empty()) << "a file dialog that was expected never came";
+    }
     std::string writePool(const std::string& name, const PoolRecord& pool) {
         const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
         test::WriteBytes(path, EncodePool(pool));

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QTimer>
 
 #include "model/appstate.h"
 #include "model/poolfile.h"
@@ -25,6 +26,9 @@ class PoolFileMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window = &app.open();
+        // The grouping timer would tick whenever a handler lets events through (closing does):
+        // grouping slices must not come and go with the machine's speed.
+        window->findChild<QTimer*>(QStringLiteral("tmrMultiTask"))->stop();
         editor = window->poolEditor.get();
         state = &window->state();
         app.dialogs.clear();

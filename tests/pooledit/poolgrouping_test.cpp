@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <stdexcept>
 
 #include "app/dlgnotification.h"
 #include "app/frmvmfile.h"
@@ -67,7 +68,7 @@ struct Parts {
     // Lists a pool as if it had just been loaded from a file.
     void openPool(const PoolRecord& pool) {
         state->GlobalPool = pool;
-        state->openPoolPath = "/pools/open.vlm";
+        state->openPoolPath = (window->services().appFolder + QStringLiteral("/open.vlm")).toStdString();
         state->poolLoaded = true;
         list()->clear();
         editor->populateSpeciatePoolList();
@@ -437,7 +438,12 @@ struct SteppingApp {
     SteppingClock clock;
     test::FakeRandom random;
     Services services{dialogs, clock, random, dir.path(), dir.path(), dir.path()};
-    std::unique_ptr<frmVmFile> window = std::make_unique<frmVmFile>(services);
+    std::unique_ptr<frmVmFile> window = open();
+
+    std::unique_ptr<frmVmFile> open() {
+        if (!dir.isValid()) throw std::runtime_error("no temporary folder");
+        return std::make_unique<frmVmFile>(services);
+    }
 };
 
 TEST(SpeciationNotice, APatienceNoticeWhenASliceGetsLittleDone) {

@@ -145,7 +145,8 @@ TEST(PoolLines, LocaleDecimalSeparator) {
     EXPECT_EQ(separator.toStdString(), ",");
     EXPECT_EQ(food.toStdString(), "{1F} Food bit @ 120,5X, -0,25Y. ");
     EXPECT_EQ(nektoid.toStdString(), "Red 1 segment nektoid #0, age=0, energy level = 50.5., @ 12X, 0Y");
-    EXPECT_EQ(QLocale().decimalPoint(), saved.decimalPoint());
+    // Read afresh on every call, not kept from the first one.
+    EXPECT_EQ(LocaleDecimalSeparator(), saved.decimalPoint());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "model/appstate.h"
 #include "pooledit/pooleditor.h"
@@ -19,6 +20,7 @@ class PoolListsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window = &app.open();
+        window->findChild<QTimer*>(QStringLiteral("tmrMultiTask"))->stop();  // no grouping behind our back
         editor = window->poolEditor.get();
         state = &window->state();
         app.dialogs.clear();

@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <stdexcept>
 
 #include "app/frmvmfile.h"
 #include "support/fakes.h"
@@ -22,6 +23,10 @@ struct AppFixture {
 
     // Builds the window; the start-up sequence runs in its constructor.
     frmVmFile& open() {
+        // Without the folder the program's own folder would be "" and its files would land
+        // outside any temporary folder.
+        if (!dir.isValid())
+            throw std::runtime_error("no temporary folder: " + dir.errorString().toStdString());
         window = std::make_unique<frmVmFile>(services);
         return *window;
     }

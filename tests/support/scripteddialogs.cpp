@@ -18,6 +18,19 @@ const char* kindName(ScriptedDialogs::Kind kind) {
 }
 }  // namespace
 
+ScriptedDialogs::~ScriptedDialogs() {
+    for (const Expected& e : queue_)
+        ADD_FAILURE() << "expected " << kindName(e.kind) << " never came: " << e.contains.toStdString();
+}
+
+void ScriptedDialogs::clear() {
+    for (const Expected& e : queue_)
+        ADD_FAILURE() << "cleared before the expected " << kindName(e.kind)
+                      << " came: " << e.contains.toStdString();
+    queue_.clear();
+    shown_.clear();
+}
+
 void ScriptedDialogs::expectMessage(const QString& contains, Answer answer) {
     queue_.push_back({Kind::Message, contains, answer, {}});
 }

@@ -30,13 +30,14 @@ public:
     // The next prompt must be a file dialog; `reply` empty cancels it.
     void expectFile(const QString& reply);
 
+    // Expected prompts that never came fail the test, whether it checks pending() or not.
+    ~ScriptedDialogs() override;
+
     const std::vector<Shown>& shown() const { return shown_; }
     const Shown& last() const { return shown_.back(); }
     std::size_t pending() const { return queue_.size(); }
-    void clear() {
-        queue_.clear();
-        shown_.clear();
-    }
+    // Forgets what was shown; an expected prompt still waiting fails the test.
+    void clear();
 
     QString file(const FileRequest& request) override;
 
