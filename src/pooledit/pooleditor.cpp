@@ -15,8 +15,10 @@
 
 #include "app/frmvmfile.h"
 #include "model/merge.h"
+#include "model/numbers.h"
 #include "model/paths.h"
 #include "model/poolfile.h"
+#include "model/successful.h"
 #include "pooledit/linedelegate.h"
 #include "pooledit/poollines.h"
 
@@ -191,6 +193,7 @@ void PoolEditor::buildMenu() {
     connect(mLoadPool, &QAction::triggered, this, [this] { initiateLoadPoolFile(); });
     connect(mMergePool, &QAction::triggered, this, [this] { mergeNektoidsCommand(); });
     connect(mMergeFood, &QAction::triggered, this, [this] { mergeFoodCommand(); });
+    connect(mGetSuc, &QAction::triggered, this, [this] { getSuccessfulCommand(); });
     connect(mSavePool, &QAction::triggered, this, [this] { savePoolCommand(); });
 }
 
@@ -357,6 +360,27 @@ void PoolEditor::mergeFoodCommand() {
         return;
     }
     mergePoolFile(false, true, QString(), true);
+}
+
+void PoolEditor::getSuccessfulCommand() {
+    if (dialogs_.message(QStringLiteral("This feature can take a very long time, and the program will not "
+                                        "respond until it is finished.  Would you like to continue anyway?"),
+                         QString(), Buttons::YesNo) != Answer::Yes)
+        return;
+    const QString most = qs(SignedForm(IntegerText(kSuccessLimit)));
+    const QString answer = dialogs_.input(
+        QStringLiteral(
+            "You can set the maximum number of nektoids for the resulting pool anywhere from 1 to ") +
+            most + QStringLiteral(".\nThe default is 2000.  What is the maximum would you like to set?"),
+        QStringLiteral("Set Maximum"), most);
+    long long n = kSuccessLimit;
+    long long typed = 0;
+    // An answer too large for a 16-bit count keeps the default.
+    if (RoundHalfEven(ReadNumber(ss(answer)), typed) && typed >= INT16_MIN && typed <= INT16_MAX) n = typed;
+    if (n < 1) return;  // no number, 0 or Cancel
+    n = std::min<long long>(n, kSuccessLimit);
+    GetSuccessfulNektoidsGlobal(state_, window_.host(), *bridge_, window_.services().random,
+                                ss(poolArchiveFolder()), false, static_cast<std::int16_t>(n), true, false);
 }
 
 std::optional<QString> PoolEditor::askSaveTarget() {

@@ -81,6 +81,7 @@ private:
     void buildMenu();
     void mergeNektoidsCommand();
     void mergeFoodCommand();
+    void getSuccessfulCommand();
     void savePoolCommand();
     // Disables the nektoid list while "extended species." waits for the regrouping.
     void holdPoolListForGrouping();
