@@ -8,20 +8,12 @@
 #include <memory>
 
 #include "../tests/support/poolbuilder.h"
+#include "../tests/support/recordinghost.h"
 #include "model/poolfile.h"
 
 namespace {
 
 using namespace vmfm;
-
-class QuietHost : public ModelHost {
-public:
-    void showMessage(const std::string& text, const std::string&) override {
-        std::fprintf(stderr, "%s\n", text.c_str());
-    }
-    void beginWait() override {}
-    void endWait() override {}
-};
 
 constexpr int kNektoids = 2000;
 constexpr int kFood = 500;
@@ -29,7 +21,7 @@ constexpr int kFood = 500;
 struct Setup {
     test::TempFolder dir;
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
-    QuietHost host;
+    test::PrintingHost host;
     std::string image;
     std::string path;
     Setup() {

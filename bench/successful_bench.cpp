@@ -9,21 +9,13 @@
 #include <string>
 
 #include "../tests/support/poolbuilder.h"
+#include "../tests/support/recordinghost.h"
 #include "model/poolfile.h"
 #include "model/successful.h"
 
 namespace {
 
 using namespace vmfm;
-
-class QuietHost : public ModelHost {
-public:
-    void showMessage(const std::string& text, const std::string&) override {
-        std::fprintf(stderr, "%s\n", text.c_str());
-    }
-    void beginWait() override {}
-    void endWait() override {}
-};
 
 class NoForm : public MergeHost {
 public:
@@ -58,7 +50,7 @@ PoolRecord VariedPool(std::uint32_t seed) {
 struct Setup {
     test::TempFolder dir;
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
-    QuietHost host;
+    test::PrintingHost host;
     NoForm form;
     DefaultRandomSource random;
     PoolRecord open = test::MakePool(0, 200, false, 1);

@@ -1,6 +1,7 @@
 #pragma once
 // A ModelHost for model tests: records every message and tracks the wait pointer.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ public:
         ++waitsShown;
     }
     void endWait() override { --waitDepth; }
+};
+
+// A ModelHost for benchmarks: prints any message, which a benchmark should never cause.
+class PrintingHost : public ModelHost {
+public:
+    void showMessage(const std::string& text, const std::string&) override {
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+    void beginWait() override {}
+    void endWait() override {}
 };
 
 }  // namespace vmfm::test
