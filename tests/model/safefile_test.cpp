@@ -1,0 +1,259 @@
+#include "model/safefile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "support/poolbuilder.h"
+
+namespace vmfm {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::WriteBytes;
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// The names in a folder, to show that no temporary file is left behind.
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FileResult Write(const std::string& path, const std::string& text) {
+    return WriteFileReplacing(path, text.data(), text.size());
+}
+
+TEST(WriteFileReplacing, WritesANewFileWithTheUsualModeAndNothingElse) {
+    test::TempFolder dir;
+    const std::string path = dir.file("new.vlm");
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    ASSERT_TRUE(Write(path, "new bytes").ok());
+    EXPECT_EQ(ReadBytes(path), "new bytes");
+    EXPECT_EQ(ModeOf(path), 0666 & ~mask);
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"new.vlm"});
+
+    // An empty file is a file too.
+    ASSERT_TRUE(WriteFileReplacing(dir.file("empty"), nullptr, 0).ok());
+    EXPECT_TRUE(fs::exists(dir.file("empty")));
+    EXPECT_EQ(fs::file_size(dir.file("empty")), 0u);
+}
+
+TEST(WriteFileReplacing, AReplacedFileKeepsItsMode) {
+    test::TempFolder dir;
+    const std::string path = dir.file("pool.vlm");
+    WriteBytes(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(Write(path, "newer").ok());
+    EXPECT_EQ(ReadBytes(path), "newer");
+    EXPECT_EQ(ModeOf(path), 0640u);
+}
+
+TEST(WriteFileReplacing, RefusesTargetsItMustNotReplace) {
+    test::TempFolder dir;
+    const std::string readOnly = dir.file("locked.vlm");
+    WriteBytes(readOnly, "keep me");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    fs::create_directory(dir.path() / "folder");
+
+    struct Case {
+        std::string path;
+        int number;
+    };
+    const Case cases[] = {
+        {readOnly, EACCES},                      // read-only, for the superuser too
+        {dir.file("folder"), EISDIR},            // a folder
+        {dir.file("missing/pool.vlm"), ENOENT},  // a folder that does not exist
+        {"relative.vlm", EINVAL},                // never into the working folder
+        {"", EINVAL},                            // no name at all
+    };
+    for (const Case& c : cases) {
+        const FileResult result = Write(c.path, "new");
+        EXPECT_EQ(result.number, c.number) << c.path;
+        EXPECT_FALSE(result.description.empty()) << c.path;
+        EXPECT_FALSE(result.ok()) << c.path;
+    }
+    EXPECT_EQ(ReadBytes(readOnly), "keep me");
+    EXPECT_EQ(ModeOf(readOnly), 0444u);
+    EXPECT_FALSE(fs::exists("relative.vlm"));
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"folder", "locked.vlm"}));
+    EXPECT_TRUE(CheckReplaceable(dir.file("other.vlm")).ok());
+    EXPECT_EQ(CheckReplaceable(readOnly).number, EACCES);
+}
+
+TEST(WriteFileReplacing, TheTemporaryFileNeverDependsOnTheTargetName) {
+    test::TempFolder dir;
+    // The longest legal name leaves no room for a suffix of its own.
+    const std::string longName(255, 'p');
+    ASSERT_TRUE(Write(dir.file(longName), "long").ok());
+    EXPECT_EQ(ReadBytes(dir.file(longName)), "long");
+
+    // A file of the user's with a name a fixed temporary name could have had stays as it is.
+    WriteBytes(dir.file("pool.vlm.vmfm-tmp"), "mine");
+    ASSERT_TRUE(Write(dir.file("pool.vlm"), "pool").ok());
+    EXPECT_EQ(ReadBytes(dir.file("pool.vlm.vmfm-tmp")), "mine");
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"pool.vlm", "pool.vlm.vmfm-tmp", longName}));
+}
+
+TEST(WriteFileReplacing, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    test::TempFolder dir;
+    const std::string path = dir.file("pool.vlm");
+    WriteBytes(path, "old content");
+
+    // A file size limit makes the disk refuse the write part way, as a full disk does.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string big(100000, 'x');
+    const FileResult result = Write(path, big);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result.number, EFBIG);
+    EXPECT_EQ(ReadBytes(path), "old content");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"pool.vlm"});
+}
+
+TEST(WriteFileReplacing, PiecesAndStreamsWriteInOrderAndAProducerErrorKeepsTheTarget) {
+    test::TempFolder dir;
+    const std::string path = dir.file("pieces");
+    const ConstBytes pieces[] = {{"ab", 2}, {nullptr, 0}, {"cde", 3}};
+    ASSERT_TRUE(WriteFileReplacing(path, pieces).ok());
+    EXPECT_EQ(ReadBytes(path), "abcde");
+
+    const FileResult failed = WriteFileStreaming(path, [](FileSink& sink) {
+        sink.write("zz", 2);
+        return FileResult{EIO, "source failed"};
+    });
+    EXPECT_EQ(failed.number, EIO);
+    EXPECT_EQ(failed.description, "source failed");
+    EXPECT_EQ(ReadBytes(path), "abcde");
+
+    const std::timespec times[2] = {{1000000000, 0}, {1200000000, 5}};
+    ASSERT_TRUE(WriteFileStreaming(path,
+                                   [](FileSink& sink) {
+                                       return sink.write("x", 1) ? FileResult{} : FileResult{EIO, "?"};
+                                   },
+                                   {0604, times})
+                    .ok());
+    EXPECT_EQ(ReadBytes(path), "x");
+    EXPECT_EQ(ModeOf(path), 0604u);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1200000000);
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"pieces"});
+}
+
+TEST(ReadFileBounded, ReadsWholeFilesUpToTheLimit) {
+    test::TempFolder dir;
+    std::string content(3 * (1 << 20) + 17, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 + i / 4096);
+    WriteBytes(dir.file("big"), content);
+    WriteBytes(dir.file("empty"), "");
+
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(ReadFileBounded(dir.file("big"), content.size(), bytes).ok());
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
+    ASSERT_TRUE(ReadFileBounded(dir.file("empty"), 10, bytes).ok());
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST(ReadFileBounded, ErrorsLeaveTheBytesAsTheyWere) {
+    test::TempFolder dir;
+    WriteBytes(dir.file("ten"), "0123456789");
+    fs::create_directory(dir.path() / "folder");
+    // Terabytes apparent, a few bytes on disk.
+    {
+        std::FILE* f = std::fopen(dir.file("sparse").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(::ftruncate(::fileno(f), static_cast<off_t>(8) << 40), 0);
+        std::fclose(f);
+    }
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+
+    struct Case {
+        std::string path;
+        std::size_t max;
+        int number;
+    };
+    const Case cases[] = {
+        {dir.file("ten"), 9, EFBIG},
+        {dir.file("sparse"), 1 << 20, EFBIG},
+        {dir.file("none"), 100, kFileNotFound},
+        {dir.file("folder"), 100, EISDIR},
+        {dir.file("pipe"), 100, EINVAL},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes{'k', 'e', 'p', 't'};
+        const FileResult result = ReadFileBounded(c.path, c.max, bytes);
+        EXPECT_EQ(result.number, c.number) << c.path;
+        EXPECT_FALSE(result.description.empty()) << c.path;
+        EXPECT_EQ(bytes, (std::vector<unsigned char>{'k', 'e', 'p', 't'})) << c.path;
+    }
+    std::vector<unsigned char> bytes;
+    EXPECT_TRUE(ReadFileBounded(dir.file("ten"), 10, bytes).ok());
+    EXPECT_EQ(bytes.size(), 10u);
+}
+
+// Another program changes the file between two chunks of one read: the read is refused.
+TEST(ReadFileBounded, AFileChangedWhileItIsReadIsAnError) {
+    test::TempFolder dir;
+    const std::string path = dir.file("pool.vlm");
+    const std::string content(3 * (1 << 20), 'a');
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"truncated", [&] { fs::resize_file(path, 1000); }},
+        {"truncated and rewritten to the same size",
+         [&] {
+             fs::resize_file(path, 0);
+             fs::resize_file(path, content.size());
+         }},
+        {"grown", [&] { fs::resize_file(path, content.size() + 10); }},
+        {"overwritten in place",
+         [&] {
+             const int fd = ::open(path.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::pwrite(fd, "zzzz", 4, 2 << 20), 4);
+             ::close(fd);
+         }},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(path, content);
+        // An old modification time, so that a change shows even within one tick of the clock.
+        const struct timespec old[2] = {{946684800, 0}, {946684800, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        std::vector<unsigned char> bytes{'k'};
+        bool changed = false;
+        const FileResult result = ReadFileBounded(path, 8 << 20, bytes, [&](std::size_t) {
+            if (!changed) c.change();
+            changed = true;
+        });
+        EXPECT_TRUE(changed) << c.what;
+        EXPECT_EQ(result.number, EIO) << c.what;
+        EXPECT_EQ(bytes, std::vector<unsigned char>{'k'}) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace vmfm
