@@ -6,12 +6,13 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QLocale>
-#include <QSaveFile>
 #include <cmath>
+#include <vector>
 
 #include "app/frmvmfile.h"
 #include "archive/archivenames.h"
 #include "archive/archivetab.h"
+#include "model/safefile.h"
 #include "platform/dialogs.h"
 #include "platform/waitcursor.h"
 
@@ -20,6 +21,8 @@ namespace vmfm {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+// Far more than any settings file holds; a larger file is not read at all.
+constexpr std::size_t kMaxTextFileBytes = std::size_t{64} << 20;
 constexpr int kArchiveItems = 8;
 
 bool IsBlankOrTab(QChar c) {
@@ -76,21 +79,16 @@ QString SelectedKey(int k) {
 QString LoadTextFile(const QString& path, Dialogs& dialogs) {
     if (path.isEmpty() || !QFileInfo(path).isFile()) return {};
     WaitCursor wait;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        dialogs.message(
-            QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") + file.errorString(),
-            QStringLiteral("Velmorra File Manager - Load File"), Buttons::Ok);
+    std::vector<unsigned char> bytes;
+    const FileResult read = ReadFileBounded(QFile::encodeName(path).toStdString(), kMaxTextFileBytes, bytes);
+    if (!read.ok()) {
+        dialogs.message(QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") +
+                            QString::fromLocal8Bit(read.description.c_str()),
+                        QStringLiteral("Velmorra File Manager - Load File"), Buttons::Ok);
         return {};
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        dialogs.message(
-            QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") + file.errorString(),
-            QStringLiteral("Velmorra File Manager - Load File"), Buttons::Ok);
-        return {};
-    }
-    return QString::fromLocal8Bit(bytes);
+    return QString::fromLocal8Bit(reinterpret_cast<const char*>(bytes.data()),
+                                  static_cast<qsizetype>(bytes.size()));
 }
 
 bool SaveTextFile(const QString& text, const QString& path, Dialogs& dialogs) {
@@ -99,42 +97,19 @@ bool SaveTextFile(const QString& text, const QString& path, Dialogs& dialogs) {
         dialogs.message(QStringLiteral("Error opening , error: "), title, Buttons::Ok);
         return false;
     }
-    // An old file that could not be deleted (read-only, also for the superuser, or in a folder
-    // that refuses changes) keeps its content, unreported.
-    const QFileInfo old(path);
-    constexpr auto kAnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (old.exists() && (!old.isFile() || !old.isWritable() || !(old.permissions() & kAnyWrite) ||
-                         !QFileInfo(old.absolutePath()).isWritable()))
-        return false;
+    const std::string target = QFile::encodeName(path).toStdString();
+    // An old file that could not be deleted (read-only, also for the superuser) keeps its
+    // content, unreported.
+    if (QFileInfo::exists(path) && !CheckReplaceable(target).ok()) return false;
 
     WaitCursor wait;
-    QSaveFile file(path);
-    // Unbuffered, so that a short write shows at once instead of vanishing in the buffer's flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        dialogs.message(
-            QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") + file.errorString(), title,
-            Buttons::Ok);
-        return false;
-    }
     const QByteArray bytes = text.toLocal8Bit();
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) break;
-        done += n;
-    }
-    if (done < bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        file.commit();  // removes the temporary file; the old file stays
-        dialogs.message(QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") + reason, title,
-                        Buttons::Ok);
-        return false;
-    }
-    if (!file.commit()) {
-        dialogs.message(
-            QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") + file.errorString(), title,
-            Buttons::Ok);
+    const FileResult written =
+        WriteFileReplacing(target, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (!written.ok()) {
+        dialogs.message(QStringLiteral("Error opening ") + path + QStringLiteral(", error: ") +
+                            QString::fromLocal8Bit(written.description.c_str()),
+                        title, Buttons::Ok);
         return false;
     }
     return true;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "model/safefile.h"
+
 namespace vmfm {
 
 namespace {
@@ -22,110 +24,45 @@ FileError NotFound() {
     return {kFileNotFound, QStringLiteral("File not found")};
 }
 
-// Closes a descriptor on every way out.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
-std::string FolderPart(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+FileError FromResult(const FileResult& result) {
+    return {result.number, QString::fromLocal8Bit(result.description.c_str())};
 }
 
 }  // namespace
 
 FileError CopyFileReplacing(const QString& source, const QString& target) {
     const QByteArray src = QFile::encodeName(source);
-    const QByteArray dst = QFile::encodeName(target);
-
-    Fd in(::open(src.constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return errno == ENOENT ? NotFound() : SystemError(errno);
+    const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno == ENOENT ? NotFound() : SystemError(errno);
     struct stat st {};
-    if (::fstat(in.get(), &st) != 0) return SystemError(errno);
-    if (S_ISDIR(st.st_mode)) return SystemError(EISDIR);
-
-    struct stat old {};
-    if (::stat(dst.constData(), &old) == 0) {
-        if (S_ISDIR(old.st_mode)) return SystemError(EISDIR);
-        if (::access(dst.constData(), W_OK) != 0) return SystemError(errno);
-        // No write permission at all is the read-only mark; the superuser is refused too.
-        if ((old.st_mode & 0222) == 0) return SystemError(EACCES);
-    }
-
-    const std::string folder = FolderPart(dst.toStdString());
-    std::string tmpl = folder + "/.vmfm-copy-XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    Fd out(::mkostemp(name.data(), O_CLOEXEC));
-    if (out.get() < 0) return SystemError(errno);
-
-    auto fail = [&](int err) {
-        out.reset();
-        ::unlink(name.data());
+    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(in);
         return SystemError(err);
-    };
-
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        if (n == 0) break;
-        if (!WriteAll(out.get(), buffer.data(), static_cast<std::size_t>(n))) return fail(errno);
     }
+
     // A copy keeps the source's permissions and modification time, as the Windows copy does.
-    if (::fchmod(out.get(), st.st_mode & 07777) != 0) return fail(errno);
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out.get(), times);
-    if (::fsync(out.get()) != 0) return fail(errno);
-    if (::close(out.release()) != 0) {
-        const int err = errno;
-        ::unlink(name.data());
-        return SystemError(err);
-    }
-    if (::rename(name.data(), dst.constData()) != 0) {
-        const int err = errno;
-        ::unlink(name.data());
-        return SystemError(err);
-    }
-    // The new name must be on disk too before a caller deletes the original.
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-    return {};
+    const std::timespec times[2] = {st.st_atim, st.st_mtim};
+    WriteOptions options;
+    options.mode = static_cast<int>(st.st_mode & 07777);
+    options.times = times;
+    const FileResult result = WriteFileStreaming(
+        QFile::encodeName(target).toStdString(),
+        [in](FileSink& sink) {
+            std::vector<char> buffer(1 << 16);
+            for (;;) {
+                const ssize_t n = ::read(in, buffer.data(), buffer.size());
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    return FileResult{errno, std::strerror(errno)};
+                }
+                if (n == 0) return FileResult{};
+                if (!sink.write(buffer.data(), static_cast<std::size_t>(n))) return FileResult{};
+            }
+        },
+        options);
+    ::close(in);
+    return FromResult(result);
 }
 
 FileError DeleteFileAt(const QString& path) {

@@ -4,9 +4,9 @@
 
 #include <QString>
 
-namespace vmfm {
+#include "model/safefile.h"
 
-constexpr int kFileNotFound = 53;
+namespace vmfm {
 
 struct FileError {
     int number = 0;  // 0: no error
@@ -14,10 +14,9 @@ struct FileError {
     bool failed() const { return number != 0; }
 };
 
-// Copies `source` over `target` without ever leaving a half-written target: the bytes go to
-// a temporary file in the target's folder, which replaces the target once it is complete and
-// on disk. A missing source is kFileNotFound. A read-only target is refused, as the Windows
-// copy refuses it.
+// Copies `source` over `target` by the rule of every save (WriteFileReplacing): never a
+// half-written target, a read-only target refused, as the Windows copy refuses it. A missing
+// source is kFileNotFound.
 FileError CopyFileReplacing(const QString& source, const QString& target);
 
 // Deletes one file; a missing file is kFileNotFound.

@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
+#include <new>
 #include <system_error>
 
 #include "model/paths.h"
+#include "model/safefile.h"
 
 namespace vmfm {
 
@@ -20,11 +21,6 @@ namespace {
 const char* kLoadTitle = "Velmorra File Manager - Load Pool File";
 const char* kSaveTitle = "Velmorra File Manager - Save Pool File";
 const char* kShortFile = "the file is shorter than its header and counts require";
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Pool bytes held in memory.
 class MemorySource {
@@ -42,30 +38,6 @@ private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
-};
-
-// Pool bytes read straight from an open file into the records, so that a large pool is
-// not held twice. left() is taken from the file's size when it was opened.
-class FileSource {
-public:
-    FileSource(std::FILE* file, std::size_t size) : file_(file), size_(size) {}
-    bool take(void* out, std::size_t n) {
-        if (size_ - pos_ < n) return false;
-        if (n && std::fread(out, 1, n, file_) != n) {
-            error_ = std::ferror(file_) ? std::strerror(errno) : kShortFile;
-            return false;
-        }
-        pos_ += n;
-        return true;
-    }
-    std::size_t left() const { return size_ - pos_; }
-    const std::string& error() const { return error_; }
-
-private:
-    std::FILE* file_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-    std::string error_;
 };
 
 // Reads a count and, when it is positive, its array. The count is stored only together
@@ -131,34 +103,40 @@ bool ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName,
 
     auto fail = [&](const std::string& why) {
         host.showMessage("Error opening " + fileName + ", error: " + why, kLoadTitle);
+        return false;
     };
 
-    const FilePtr file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) {
-        fail(std::strerror(errno));
-        return false;
-    }
-    const auto size = fs::file_size(fileName, ec);
-    if (ec) {
-        fail(ec.message());
-        return false;
-    }
+    // The whole file first: a file that ends early, changes while it is read or is larger than
+    // any pool never gets as far as the records.
+    std::vector<unsigned char> bytes;
+    const FileResult read = ReadFileBounded(fileName, kMaxPoolFileBytes, bytes);
+    if (!read.ok()) return fail(read.description);
 
-    FileSource in(file.get(), static_cast<std::size_t>(size));
-    switch (decode(in, state.WorkPool, 4, 5)) {
+    PoolDecode result;
+    try {
+        result = DecodePool(bytes.data(), bytes.size(), state.WorkPool, 4, 5);
+    } catch (const std::bad_alloc&) {
+        return fail(std::strerror(ENOMEM));
+    }
+    switch (result) {
         case PoolDecode::BadVersion:
             host.showMessage("Not a Velmorra 4 or 5 data file", kAppTitle);
             return false;
         case PoolDecode::Truncated:
-            fail(in.error().empty() ? kShortFile : in.error());
-            return false;
+            return fail(kShortFile);
         case PoolDecode::Ok:
             break;
     }
 
     if (globalPool) {
+        try {
+            // Copied aside first, so that a failed copy leaves the open pool whole.
+            PoolRecord copy = state.WorkPool;
+            state.GlobalPool = std::move(copy);
+        } catch (const std::bad_alloc&) {
+            return fail(std::strerror(ENOMEM));
+        }
         if (!state.busyFlag) state.poolLoaded = true;
-        state.GlobalPool = state.WorkPool;
     }
     return true;
 }
@@ -170,45 +148,26 @@ bool WritePoolFile(AppState& state, ModelHost& host, const std::string& fileName
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path target(fileName);
-    if (!fs::exists(target, ec)) {
+    if (target.is_absolute() && !fs::exists(target, ec)) {
         // One missing folder level is created; anything else shows up when writing.
         const std::string folder = FolderOf(fileName);
         if (!folder.empty()) fs::create_directory(folder, ec);
     }
 
     ModelWait wait(host);
-    auto fail = [&](const std::string& why) {
-        host.showMessage("Error saving " + fileName + ", error: " + why, kSaveTitle);
-        return false;
-    };
-
-    // Write beside the target and replace it only when the new file is complete, so a
-    // failed save keeps the earlier file.
-    const fs::path temp = target.parent_path() / (target.filename().string() + ".vmfm-tmp");
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) return fail(std::strerror(errno));
-
     const PoolRecord& pool = state.WorkPool;
-    const auto put = [out](const void* data, std::size_t len) {
-        return len == 0 || std::fwrite(data, 1, len, out) == len;
+    const ConstBytes pieces[] = {
+        {&pool.header, sizeof pool.header},
+        {&pool.nekCount, 4},
+        {pool.neks.data(), pool.nekUsed() * sizeof(NektoidRecord)},
+        {&pool.foodCount, 4},
+        {pool.food.data(), pool.foodUsed() * sizeof(FoodBit)},
+        {&pool.trailer, sizeof pool.trailer},
     };
-    const bool written =
-        put(&pool.header, sizeof pool.header) && put(&pool.nekCount, 4) &&
-        put(pool.neks.data(), pool.nekUsed() * sizeof(NektoidRecord)) && put(&pool.foodCount, 4) &&
-        put(pool.food.data(), pool.foodUsed() * sizeof(FoodBit)) && put(&pool.trailer, sizeof pool.trailer);
-    const int writeErrno = errno;
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed) {
-        const std::string why = std::strerror(written ? errno : writeErrno);
-        fs::remove(temp, ec);
-        return fail(why);
-    }
-
-    fs::rename(temp, target, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        fs::remove(temp, ec);
-        return fail(why);
+    const FileResult written = WriteFileReplacing(fileName, pieces);
+    if (!written.ok()) {
+        host.showMessage("Error saving " + fileName + ", error: " + written.description, kSaveTitle);
+        return false;
     }
     return true;
 }

@@ -10,9 +10,14 @@
 
 namespace vmfm {
 
+// The largest pool file read: about 33,000 nektoids, sixteen times the largest pool the program
+// makes, so that no real pool is refused while a huge or sparse file never fills the memory.
+constexpr std::size_t kMaxPoolFileBytes = std::size_t{128} << 20;
+
 // Reads fileName into WorkPool; with globalPool copies it into GlobalPool and, unless
 // busyFlag is set, sets poolLoaded. True when the whole file was read; false when nothing
-// was read (no name, no such file) or the reader reported an error.
+// was read (no name, no such file) or the reader reported an error. The file is read whole
+// (at most kMaxPoolFileBytes) before it is decoded; a read error leaves WorkPool as it was.
 bool ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool);
 
 // With globalPool first copies GlobalPool into WorkPool; then writes WorkPool to fileName.

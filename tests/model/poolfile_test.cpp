@@ -1,9 +1,11 @@
 #include "model/poolfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "support/poolbuilder.h"
 #include "support/recordinghost.h"
@@ -243,11 +245,12 @@ TEST_F(PoolFileTest, FailedWriteKeepsTheEarlierFile) {
     const std::string earlier = "earlier content";
     WriteBytes(path, earlier);
 
-    // The temporary name is taken by a folder, so the new file cannot be made.
-    fs::create_directory(path + ".vmfm-tmp");
+    // A read-only file is refused, for the superuser too, and keeps its content and mode.
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     EXPECT_FALSE(WritePoolFile(state, host, path, false));
     EXPECT_EQ(ReadBytes(path), earlier);
-    fs::remove(path + ".vmfm-tmp");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
 
     // The target is a folder: the finished file cannot replace it.
     const std::string folder = dir.file("folder.vlm");
@@ -256,16 +259,97 @@ TEST_F(PoolFileTest, FailedWriteKeepsTheEarlierFile) {
     EXPECT_FALSE(WritePoolFile(state, host, folder, false));
     EXPECT_EQ(ReadBytes(folder + "/inside.txt"), earlier);
 
-    ASSERT_EQ(host.messages.size(), 2u);
-    EXPECT_EQ(host.messages[0].text.rfind("Error saving " + path + ", error: ", 0), 0u);
+    // A relative name is never written, not even into the working folder.
+    EXPECT_FALSE(WritePoolFile(state, host, "relative.vlm", false));
+    EXPECT_FALSE(fs::exists("relative.vlm"));
+
+    ASSERT_EQ(host.messages.size(), 3u);
+    EXPECT_EQ(host.messages[0].text, "Error saving " + path + ", error: " + std::strerror(EACCES));
     EXPECT_EQ(host.messages[1].text.rfind("Error saving " + folder + ", error: ", 0), 0u);
     EXPECT_EQ(host.messages[1].title, "Velmorra File Manager - Save Pool File");
+    EXPECT_EQ(host.messages[2].text.rfind("Error saving relative.vlm, error: ", 0), 0u);
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find("tmp"), std::string::npos) << entry.path();
 
-    // A good save replaces the earlier file whole.
+    // A good save replaces the earlier file whole and keeps its mode.
     EXPECT_TRUE(WritePoolFile(state, host, path, false));
     EXPECT_EQ(ReadBytes(path), Image(state.WorkPool));
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+}
+
+// The temporary file of a save is named apart from the target: the longest legal name saves,
+// and a file of the user's that a fixed temporary name would have hit stays.
+TEST_F(PoolFileTest, AnyLegalNameSavesAndNoOtherFileIsTouched) {
+    state.WorkPool = MakePool(1, 1);
+    const std::string longest = dir.file(std::string(251, 'p') + ".vlm");
+    EXPECT_TRUE(WritePoolFile(state, host, longest, false));
+    EXPECT_EQ(ReadBytes(longest), Image(state.WorkPool));
+
+    const std::string path = dir.file("pool.vlm");
+    WriteBytes(path + ".vmfm-tmp", "the user's own file");
+    EXPECT_TRUE(WritePoolFile(state, host, path, false));
+    EXPECT_EQ(ReadBytes(path + ".vmfm-tmp"), "the user's own file");
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// Two saves of one file at once each finish whole: the file ends up as one of the two pools,
+// never a mix of both, and no temporary file is left.
+TEST_F(PoolFileTest, SavesAtOnceNeverMixTheirBytes) {
+    const std::string path = dir.file("pool.vlm");
+    const PoolRecord first = MakePool(150, 10, false, 1);
+    const PoolRecord second = MakePool(150, 10, false, 2);
+    const std::string a = Image(first), b = Image(second);
+    for (int round = 0; round < 10; ++round) {
+        auto save = [&](const PoolRecord& pool) {
+            AppState own;
+            own.WorkPool = pool;
+            test::RecordingHost quiet;
+            EXPECT_TRUE(WritePoolFile(own, quiet, path, false));
+        };
+        std::thread one(save, std::cref(first));
+        std::thread two(save, std::cref(second));
+        one.join();
+        two.join();
+        const std::string now = ReadBytes(path);
+        ASSERT_TRUE(now == a || now == b) << "round " << round;
+    }
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
+// Counts that sparse files seem to hold: the size check alone lets them through, but the pool
+// is never allocated for them and the open pool stays.
+TEST_F(PoolFileTest, HugeSparseFilesAreReadErrors) {
+    struct Case {
+        const char* name;
+        std::int32_t nekCount;
+        std::uintmax_t apparentSize;
+    };
+    const Case cases[] = {
+        {"2,147,483,647 nektoids in 8 TB", 2147483647, std::uintmax_t{8} << 40},
+        {"1,000,000 nektoids in 4 GB", 1000000, std::uintmax_t{4} << 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillEarlier();
+        host.messages.clear();
+        const std::string globalBefore = Image(state.GlobalPool);
+        const std::string workBefore = Image(state.WorkPool);
+        std::string head = Image(MakePool(0, 0)).substr(0, 12);
+        PutInt(head, c.nekCount);
+        const std::string path = dir.file("sparse.vlm");
+        WriteBytes(path, head);
+        fs::resize_file(path, c.apparentSize);
+
+        EXPECT_FALSE(ReadPoolFile(state, host, path, true));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, "Error opening " + path + ", error: " + std::strerror(EFBIG));
+        EXPECT_EQ(host.messages[0].title, "Velmorra File Manager - Load Pool File");
+        EXPECT_EQ(Image(state.GlobalPool), globalBefore);
+        EXPECT_EQ(Image(state.WorkPool), workBefore);
+        fs::remove(path);
+    }
 }
 
 TEST_F(PoolFileTest, DefaultPoolMustBeVersionFour) {
