@@ -1,0 +1,296 @@
+// Starting, finding and closing Velmorra: the walk over the windows on a fake window list,
+// and the whole round with the stand-in simulator on a real X display.
+
+#include "series/vmrun.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "model/poolfile.h"
+#include "support/poolbuilder.h"
+#include "support/recordinghost.h"
+#include "support/scripteddialogs.h"
+#include "support/standin.h"
+
+namespace vmfm::test {
+namespace {
+
+// A window list in z-order, topmost first, and processes that start when their path is known.
+class FakeSimulator : public Simulator {
+public:
+    struct Window {
+        SimWindow id;
+        std::int32_t pid;
+        std::string className;
+    };
+    std::vector<Window> windows;
+    SimWindow active = 0;
+    std::set<std::string> startable;
+    std::vector<std::string> attempts;
+    std::vector<std::string> workingFolders;
+    std::vector<SimWindow> closes;
+    std::set<SimWindow> stubborn;  // ignore close requests
+    int steps = 0;                 // nextWindow calls
+
+    std::int32_t createProcess(const std::string& program, const std::string& workingFolder) override {
+        attempts.push_back(program);
+        workingFolders.push_back(workingFolder);
+        return startable.count(program) ? 4242 : 0;
+    }
+    SimWindow activeWindow() override { return active; }
+    SimWindow findWindow(const std::string& className) override {
+        for (const Window& w : windows)
+            if (w.className == className) return w.id;
+        return 0;
+    }
+    std::int32_t windowProcessId(SimWindow window) override {
+        for (const Window& w : windows)
+            if (w.id == window) return w.pid;
+        return 0;
+    }
+    SimWindow nextWindow(SimWindow window) override {
+        ++steps;
+        for (std::size_t i = 0; i + 1 < windows.size(); ++i)
+            if (windows[i].id == window) return windows[i + 1].id;
+        return 0;
+    }
+    void closeWindow(SimWindow window) override {
+        closes.push_back(window);
+        if (stubborn.count(window)) return;
+        windows.erase(
+            std::remove_if(windows.begin(), windows.end(), [&](const Window& w) { return w.id == window; }),
+            windows.end());
+    }
+    std::string unavailableReason() override { return {}; }
+};
+
+struct RunFixture {
+    FakeSimulator simulator;
+    ScriptedDialogs dialogs;
+    QString folder = QStringLiteral("/opt/velmorra");
+    VmRun run{simulator, dialogs, [this] { return folder; }, QStringLiteral("/home/user/vmfm")};
+};
+
+TEST(StartSimulation, TriesTheFiveNamesInOrderAndNamesTheLastWhenAllFail) {
+    RunFixture f;
+    f.dialogs.expectMessage(
+        QStringLiteral("Unable to start Velmorra.  Please select the correct Velmorra path and try again. "
+                       "/opt/velmorra/Velmorra.exe"));
+    EXPECT_EQ(f.run.StartSimulation(), 0);
+    EXPECT_EQ(f.simulator.attempts,
+              (std::vector<std::string>{"/opt/velmorra/Velmorra5.1.exe", "/opt/velmorra/Velmorra5.exe",
+                                        "/opt/velmorra/Velmorra4.1.exe", "/opt/velmorra/Velmorra4.exe",
+                                        "/opt/velmorra/Velmorra.exe"}));
+    EXPECT_EQ(f.dialogs.last().title, QStringLiteral("Velmorra File Manager"));
+    EXPECT_EQ(f.run.simProcessId(), 0);
+}
+
+TEST(StartSimulation, TheFirstThatStartsEndsTheSearchInTheProgramsOwnFolder) {
+    RunFixture f;
+    f.simulator.startable = {"/opt/velmorra/Velmorra4.exe", "/opt/velmorra/Velmorra.exe"};
+    EXPECT_EQ(f.run.StartSimulation(), 4242);
+    EXPECT_EQ(f.simulator.attempts.size(), 4u);
+    EXPECT_EQ(f.simulator.workingFolders.back(), "/home/user/vmfm");
+    EXPECT_EQ(f.run.simProcessId(), 4242);
+    EXPECT_TRUE(f.dialogs.shown().empty());
+}
+
+TEST(FindProcessWindow, WalksDownFromTheStartWindowAndNeverWraps) {
+    struct Case {
+        const char* name;
+        std::vector<FakeSimulator::Window> windows;  // topmost first
+        SimWindow active;
+        SimWindow expected;
+    };
+    const Case cases[] = {
+        {"no active window, no known class", {{1, 7, "other"}, {2, 42, "other"}}, 0, 0},
+        {"the known class is the process's", {{1, 7, "other"}, {2, 42, "velmorra4.exe"}}, 0, 2},
+        {"below the known class", {{1, 7, "velmorra4.exe"}, {2, 8, "x"}, {3, 42, "x"}}, 0, 3},
+        {"above the known class", {{1, 42, "x"}, {2, 7, "velmorra4.exe"}, {3, 8, "x"}}, 0, 0},
+        {"below the active window", {{1, 7, "x"}, {2, 8, "x"}, {3, 42, "x"}}, 2, 3},
+        {"a later class name wins over an earlier one",
+         {{1, 7, "velmorra.exe"}, {2, 42, "x"}, {3, 8, "velmorra4.1.exe"}, {4, 9, "x"}},
+         0,
+         0},
+        {"the later class's window is the start",
+         {{1, 7, "velmorra.exe"}, {2, 8, "velmorra4.1.exe"}, {3, 42, "x"}},
+         0,
+         3},
+        {"a known class wins over the active window", {{1, 42, "x"}, {2, 7, "velmorra41.exe"}}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture f;
+        f.simulator.windows = c.windows;
+        f.simulator.active = c.active;
+        EXPECT_EQ(f.run.FindProcessWindow(42), c.expected);
+        EXPECT_LE(f.simulator.steps, static_cast<int>(c.windows.size()));
+    }
+}
+
+TEST(FindProcessWindow, NoProcessMatchesWindowsWhoseProcessIsUnknown) {
+    RunFixture f;
+    f.simulator.windows = {{1, 0, "velmorra4.exe"}};
+    EXPECT_EQ(f.run.FindProcessWindow(0), 0u);
+}
+
+TEST(FindSimulationWindow, KeepsTheWindowFoundUntilAskedWithProcessZero) {
+    RunFixture f;
+    EXPECT_EQ(f.run.FindSimulationWindow(42), 0u);
+    f.simulator.windows = {{5, 42, "velmorra4.exe"}};
+    EXPECT_EQ(f.run.FindSimulationWindow(42), 5u);
+    f.simulator.windows.clear();  // closed by the user
+    EXPECT_EQ(f.run.FindSimulationWindow(42), 5u);
+    EXPECT_EQ(f.run.FindSimulationWindow(0), 0u);
+    EXPECT_EQ(f.run.FindSimulationWindow(42), 0u);
+    f.simulator.windows = {{6, 42, "velmorra4.exe"}};
+    EXPECT_EQ(f.run.FindSimulationWindow(42), 6u);
+}
+
+TEST(CloseSimulation, WindowZeroClosesEveryWindowOfTheLastProcessWithinTenRounds) {
+    RunFixture f;
+    f.simulator.startable = {"/opt/velmorra/Velmorra5.1.exe"};
+    ASSERT_EQ(f.run.StartSimulation(), 4242);
+    f.simulator.windows = {{1, 7, "velmorra4.exe"}, {2, 4242, "x"}, {3, 8, "x"}, {4, 4242, "x"}};
+    f.run.CloseSimulation(0);
+    EXPECT_EQ(f.simulator.closes, (std::vector<SimWindow>{2, 4}));
+    ASSERT_EQ(f.simulator.windows.size(), 2u);
+
+    f.simulator.closes.clear();
+    f.simulator.windows = {{4, 4242, "velmorra4.exe"}};
+    f.simulator.stubborn = {4};
+    f.run.CloseSimulation(0);
+    EXPECT_EQ(f.simulator.closes.size(), static_cast<std::size_t>(kCloseRounds));
+
+    f.simulator.closes.clear();
+    f.run.CloseSimulation(4);
+    EXPECT_EQ(f.simulator.closes, (std::vector<SimWindow>{4}));
+}
+
+// ---- the stand-in on a real display ------------------------------------------------------
+
+class StandinRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (xvfb-run)";
+        ASSERT_TRUE(dir.isValid());
+        velmorra = dir.filePath(QStringLiteral("Velmorra"));
+        app = dir.filePath(QStringLiteral("vmfm"));
+        QDir().mkpath(app);
+        simulator.pause = [] { QTest::qWait(5); };
+        runner = std::make_unique<VmRun>(
+            simulator, dialogs, [this] { return velmorra; }, app);
+    }
+    std::string exchange() const {
+        return QDir(app).filePath(QStringLiteral("recent_pool_version_4.vlm")).toStdString();
+    }
+    SimWindow waitForWindow(std::int32_t pid) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000) {
+            if (const SimWindow w = run().FindSimulationWindow(pid)) return w;
+            QTest::qWait(10);
+        }
+        return 0;
+    }
+
+    QTemporaryDir dir;
+    QString velmorra, app;
+    X11Simulator simulator;
+    EndStandins ender{simulator};
+    ScriptedDialogs dialogs;
+    std::unique_ptr<VmRun> runner;
+    VmRun& run() { return *runner; }
+};
+
+TEST_F(StandinRun, StartedFoundAndClosedItSavesItsAdvancedPool) {
+    InstallStandin(velmorra);
+    WriteStandinSettings(app, {{"run_seconds", "30"}});
+    const PoolRecord before = MakePool(40, 10);
+    WriteBytes(exchange(), EncodePool(before));
+
+    const std::int32_t pid = run().StartSimulation();
+    ASSERT_GT(pid, 0);
+    const SimWindow window = waitForWindow(pid);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(simulator.windowProcessId(window), pid);
+
+    run().CloseSimulation(run().FindSimulationWindow(pid));
+    EXPECT_TRUE(simulator.processEnded(pid));
+    EXPECT_EQ(StandinLog(app).first(),
+              QStringLiteral("start %1").arg(pid));  // it ran in the program's folder
+
+    PoolRecord after;
+    const std::string bytes = ReadBytes(exchange());
+    ASSERT_EQ(DecodePool(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), after, 4, 5),
+              PoolDecode::Ok);
+    EXPECT_EQ(after.header.clock, before.header.clock + 30);
+    EXPECT_EQ(after.neks[0].age, before.neks[0].age + 30);
+    EXPECT_GT(after.nekCount, before.nekCount);  // births
+
+    // The window found is remembered after it closed, until process 0 forgets it.
+    EXPECT_EQ(run().FindSimulationWindow(pid), window);
+    EXPECT_EQ(run().FindSimulationWindow(0), 0u);
+    EXPECT_EQ(run().FindSimulationWindow(pid), 0u);
+}
+
+TEST_F(StandinRun, AWindowThatIgnoresTheRequestIsAskedAgainAndTheWaitIsBounded) {
+    InstallStandin(velmorra);
+    WriteStandinSettings(app, {{"ignore_close", "2"}});
+    WriteBytes(exchange(), EncodePool(MakePool(3, 3)));
+    simulator.closeTimeoutSeconds = 0.2;
+    const std::int32_t pid = run().StartSimulation();
+    ASSERT_NE(waitForWindow(pid), 0u);
+    run().CloseSimulation(0);
+    EXPECT_TRUE(simulator.processEnded(pid));
+    const QStringList log = StandinLog(app);
+    EXPECT_EQ(log.count(QStringLiteral("close ignored")), 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("close")));
+}
+
+TEST_F(StandinRun, OnlyFullPathsOfExecutableFilesAreStarted) {
+    // A file that is not executable, a folder of the name, and a relative folder.
+    QDir().mkpath(velmorra);
+    QFile plain(QDir(velmorra).filePath(QStringLiteral("Velmorra5.1.exe")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("#!/bin/sh\n");
+    plain.close();
+    QDir().mkpath(QDir(velmorra).filePath(QStringLiteral("Velmorra5.exe")));
+    EXPECT_EQ(
+        simulator.createProcess(QDir(velmorra).filePath(QStringLiteral("Velmorra5.1.exe")).toStdString(),
+                                app.toStdString()),
+        0);
+    EXPECT_EQ(simulator.createProcess(QDir(velmorra).filePath(QStringLiteral("Velmorra5.exe")).toStdString(),
+                                      app.toStdString()),
+              0);
+    EXPECT_EQ(simulator.createProcess("Velmorra4.exe", app.toStdString()), 0);
+
+    const QString standin = InstallStandin(velmorra);
+    EXPECT_EQ(
+        simulator.createProcess(standin.toStdString(), (app + QStringLiteral("/missing")).toStdString()), 0);
+    EXPECT_TRUE(simulator.runningChildren().empty());
+}
+
+TEST(X11SimulatorWithoutDisplay, FindsNothingAndSaysWhy) {
+    const char* saved = std::getenv("DISPLAY");
+    const std::string keep = saved ? saved : "";
+    unsetenv("DISPLAY");
+    {
+        X11Simulator simulator;
+        EXPECT_EQ(simulator.findWindow("velmorra4.exe"), 0u);
+        EXPECT_EQ(simulator.activeWindow(), 0u);
+        EXPECT_NE(simulator.unavailableReason().find("DISPLAY is not set"), std::string::npos);
+    }
+    if (saved) setenv("DISPLAY", keep.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace vmfm::test
