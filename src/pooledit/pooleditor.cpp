@@ -21,6 +21,8 @@
 #include "model/successful.h"
 #include "pooledit/linedelegate.h"
 #include "pooledit/poollines.h"
+#include "pooledit/selectionmenu.h"
+#include "pooledit/selectmenu.h"
 
 namespace vmfm {
 
@@ -150,6 +152,8 @@ PoolEditor::PoolEditor(frmVmFile& window)
     buildNektoidTab();
     buildFoodTab();
     buildMenu();
+    selectMenu = std::make_unique<SelectMenu>(window, *this);
+    selectionCommands = std::make_unique<SelectionCommands>(window, *this);
 }
 
 PoolEditor::~PoolEditor() = default;

@@ -18,6 +18,8 @@ namespace vmfm {
 class frmVmFile;
 struct AppState;
 class Dialogs;
+class SelectMenu;
+class SelectionCommands;
 
 class PoolEditor : public QObject {
     Q_OBJECT
@@ -41,6 +43,11 @@ public:
     QAction* mMergeFood = nullptr;
     QAction* mGetSuc = nullptr;
     QAction* mSavePool = nullptr;
+
+    // Selection > Nektoids in Pool File > Select, and the minority items.
+    std::unique_ptr<SelectMenu> selectMenu;
+    // The other commands of Selection > Nektoids in Pool File and Food in Pool File.
+    std::unique_ptr<SelectionCommands> selectionCommands;
 
     // Writes line i of the nektoid list (0 <= i < nekCount): a new item at the end with
     // group -1, or the existing item's text with its group prefix. Holds busyFlag meanwhile.
