@@ -23,6 +23,7 @@
 #include "pooledit/poollines.h"
 #include "pooledit/selectionmenu.h"
 #include "pooledit/selectmenu.h"
+#include "pooledit/sliders.h"
 
 namespace vmfm {
 
@@ -151,6 +152,7 @@ PoolEditor::PoolEditor(frmVmFile& window)
     setObjectName(QStringLiteral("poolEditor"));
     buildNektoidTab();
     buildFoodTab();
+    sliders = std::make_unique<PoolSliders>(window, *this);
     buildMenu();
     selectMenu = std::make_unique<SelectMenu>(window, *this);
     selectionCommands = std::make_unique<SelectionCommands>(window, *this);

@@ -15,6 +15,7 @@ class QMenu;
 
 namespace vmfm {
 
+class PoolSliders;
 class frmVmFile;
 struct AppState;
 class Dialogs;
@@ -35,6 +36,9 @@ public:
     QComboBox* comboSpeciatePoolGroup0 = nullptr;
     // Tab "Edit Food in Pool File" (frame 4). Item i is food bit i of GlobalPool.
     QListWidget* lstPoolFood = nullptr;
+    // The position and spread sliders of both tabs; setSpeciatePoolSliders and setFoodSliders
+    // fit them to a changed selection (pooledit/sliders.h).
+    std::unique_ptr<PoolSliders> sliders;
 
     // File > Pool File.
     QMenu* mFilePool = nullptr;
