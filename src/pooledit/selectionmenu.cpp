@@ -11,6 +11,7 @@
 #include "model/poolselection.h"
 #include "pooledit/listmarks.h"
 #include "pooledit/pooleditor.h"
+#include "pooledit/sliders.h"
 
 namespace vmfm {
 
@@ -49,18 +50,18 @@ void SelectionCommands::connectMenu() {
             [this] { relistAfter(&SelectionCommands::feedSelectedPoolSpecies); });
     connect(window_.mSelectPoolMove, &QAction::triggered, this, [this] {
         deleteSelectedPoolSpecies(false);
-        // TODO(sliders): setSpeciatePoolSliders
+        editor_.sliders->setSpeciatePoolSliders();
     });
     connect(window_.mSelectPoolDelete, &QAction::triggered, this, [this] {
         deleteSelectedPoolSpecies(true);
-        // TODO(sliders): setSpeciatePoolSliders
+        editor_.sliders->setSpeciatePoolSliders();
     });
 
     connect(window_.mSelectSwitchFood, &QAction::triggered, this, [this] { window_.selectTab(4); });
     connect(window_.mSelectFoodInvert, &QAction::triggered, this, [this] { invertFoodSelection(); });
     connect(window_.mSelectFoodDelete, &QAction::triggered, this, [this] {
         deleteSelectedFood();
-        // TODO(sliders): setFoodSliders
+        editor_.sliders->setFoodSliders();
     });
 }
 
@@ -68,7 +69,7 @@ void SelectionCommands::relistAfter(void (SelectionCommands::*command)()) {
     (this->*command)();
     editor_.populateSpeciatePoolList();
     editor_.populateFoodList();
-    // TODO(sliders): setSpeciatePoolSliders
+    editor_.sliders->setSpeciatePoolSliders();
 }
 
 // ---- check marks ---------------------------------------------------------------------------
@@ -79,7 +80,7 @@ void SelectionCommands::invertPoolSelection() {
         HeldList held(editor_.lstSpeciatePool);
         InvertChecks(editor_.lstSpeciatePool);
     }
-    // TODO(sliders): setSpeciatePoolSliders
+    editor_.sliders->setSpeciatePoolSliders();
 }
 
 void SelectionCommands::invertFoodSelection() {
@@ -88,7 +89,7 @@ void SelectionCommands::invertFoodSelection() {
         HeldList held(editor_.lstPoolFood);
         InvertChecks(editor_.lstPoolFood);
     }
-    // TODO(sliders): setFoodSliders
+    editor_.sliders->setFoodSliders();
 }
 
 // ---- the marked nektoids -------------------------------------------------------------------

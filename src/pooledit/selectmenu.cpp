@@ -10,6 +10,7 @@
 #include "model/numbers.h"
 #include "pooledit/listmarks.h"
 #include "pooledit/pooleditor.h"
+#include "pooledit/sliders.h"
 
 namespace vmfm {
 
@@ -101,7 +102,7 @@ void SelectMenu::selectAll() {
         HeldList held(list);
         for (int k = 0; k < list->count(); ++k) list->item(k)->setCheckState(Qt::Checked);
     }
-    // TODO(sliders): setSpeciatePoolSliders
+    editor_.sliders->setSpeciatePoolSliders();
 }
 
 void SelectMenu::selectMost(Trait trait) {
@@ -152,7 +153,7 @@ void SelectMenu::selectMost(Trait trait) {
         }
         if (next >= 0) held.makeCurrentAtEnd(next);
     }
-    // TODO(sliders): setSpeciatePoolSliders
+    editor_.sliders->setSpeciatePoolSliders();
 }
 
 void SelectMenu::poolMutants(const MinorityOptions& options) {
@@ -178,7 +179,7 @@ void SelectMenu::poolMutants(const MinorityOptions& options) {
 
 void SelectMenu::minorityCommand(const MinorityOptions& options) {
     poolMutants(options);
-    // TODO(sliders): setSpeciatePoolSliders
+    editor_.sliders->setSpeciatePoolSliders();
 }
 
 }  // namespace vmfm

@@ -11,11 +11,14 @@
 #include <QTimer>
 #include <cstring>
 #include <set>
+#include <span>
 
 #include "model/appstate.h"
 #include "model/poolfile.h"
 #include "pooledit/pooleditor.h"
 #include "pooledit/poollines.h"
+#include "pooledit/selectionslider.h"
+#include "pooledit/sliders.h"
 #include "support/appfixture.h"
 #include "support/poolbuilder.h"
 
@@ -399,6 +402,72 @@ TEST_F(SelectionMenuTest, DeleteFoodAsksAndOffersTheSave) {
     trigger("mSelectFoodDelete");
     EXPECT_EQ(state->GlobalPool.foodCount, 0);
     EXPECT_EQ(foodList()->count(), 0);
+}
+
+// Each command that changes the marks or the marked records leaves the sliders fitted to
+// what is marked now: refitting by hand afterwards changes nothing, and the sliders did change.
+TEST_F(SelectionMenuTest, EveryCommandThatChangesTheMarksRefitsTheSliders) {
+    PoolSliders& sliders = *editor->sliders;
+    auto sliderState = [&](bool nektoids) {
+        const SelectionSlider* set[] = {
+            nektoids ? sliders.SliderSpeciatePoolNektoidX : sliders.SliderFoodX,
+            nektoids ? sliders.SliderSpeciatePoolNektoidY : sliders.SliderFoodY,
+            nektoids ? sliders.SliderSpeciatePoolNektoidWidth : sliders.SliderFoodWidth,
+            nektoids ? sliders.SliderSpeciatePoolNektoidHeight : sliders.SliderFoodHeight};
+        std::vector<int> out;
+        for (const SelectionSlider* slider : set)
+            out.insert(out.end(),
+                       {slider->value(), slider->minimum(), slider->maximum(), slider->isHidden() ? 1 : 0});
+        return out;
+    };
+    struct Case {
+        const char* item;
+        std::set<int> before;
+        std::vector<std::pair<QString, Answer>> answers = {};
+        bool cancelSave = false;
+    };
+    const Case pool[] = {
+        {"mSelectPoolInvert", {0, 1}},
+        {"mSelectAll", {0}},
+        {"mSelectOldest", {}},
+        {"mSelectMutantsBySegmentCount", {}},
+        {"mDeSelectMutants", all(20)},
+        {"mSelectPoolDelete", {0, 5}, {{QStringLiteral("delete the 2 selected nektoids"), Answer::No}}},
+        {"mSelectPoolMove", {3}, {{QStringLiteral("Would you like the food bits copied"), Answer::No}}, true},
+    };
+    const Case food[] = {
+        {"mSelectFoodInvert", {0}},
+        {"mSelectFoodDelete", {1, 2}, {{QStringLiteral("delete the 2 selected food bits"), Answer::No}}},
+    };
+    for (const bool nektoids : {true, false}) {
+        for (const Case& c : nektoids ? std::span<const Case>(pool) : std::span<const Case>(food)) {
+            SCOPED_TRACE(c.item);
+            open(20, 6);
+            // The last two nektoids are a minority by their number of segments.
+            for (int k = 0; k < 20; ++k)
+                test::SetBody(state->GlobalPool.neks[static_cast<std::size_t>(k)],
+                              std::vector<int>(k < 18 ? 4 : 3, 0));
+            window->selectTab(nektoids ? 3 : 4);
+            QListWidget* list = nektoids ? nektoidList() : foodList();
+            mark(list, c.before);
+            if (nektoids)
+                sliders.setSpeciatePoolSliders();
+            else
+                sliders.setFoodSliders();
+            const std::vector<int> fitted = sliderState(nektoids);
+
+            for (const auto& [text, answer] : c.answers) app.dialogs.expectMessage(text, answer);
+            if (c.cancelSave) app.dialogs.expectFile(QString());
+            trigger(c.item);
+            const std::vector<int> after = sliderState(nektoids);
+            if (nektoids)
+                sliders.setSpeciatePoolSliders();
+            else
+                sliders.setFoodSliders();
+            EXPECT_EQ(after, sliderState(nektoids));
+            EXPECT_NE(after, fitted);
+        }
+    }
 }
 
 TEST_F(SelectionMenuTest, SavingASelectionLeavesTheOpenPoolAsItWas) {
