@@ -37,6 +37,8 @@ protected:
         editor = window->poolEditor.get();
         state = &window->state();
         app.dialogs.clear();
+        // The tests' own check marks mark single items, whatever the group selection does.
+        editor->comboSpeciatePoolGroup0->setCurrentIndex(0);
         QDir(app.dir.path()).mkpath(QStringLiteral("pools"));
         window->comboPoolPath->setEditText(app.path(QStringLiteral("pools")));
         window->selectTab(3);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QTimer>
@@ -26,6 +27,8 @@ protected:
         editor = window->poolEditor.get();
         state = &window->state();
         app.dialogs.clear();
+        // The tests' own check marks mark single items, whatever the group selection does.
+        editor->comboSpeciatePoolGroup0->setCurrentIndex(0);
         window->selectTab(3);
     }
     void TearDown() override { EXPECT_EQ(app.dialogs.pending(), 0u); }
