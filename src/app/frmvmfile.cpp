@@ -23,6 +23,8 @@
 #include "archive/archivetab.h"
 #include "model/numbers.h"
 #include "model/poolfile.h"
+#include "pooledit/foodselection.h"
+#include "pooledit/groupselection.h"
 #include "pooledit/pooleditor.h"
 #include "pooledit/poolgrouping.h"
 #include "pooledit/thresholds.h"
@@ -250,7 +252,11 @@ void frmVmFile::startup() {
     // step 6
     AttemptVmQuickFind();
     // step 7
+    poolEditor->foodSelection->comboFoodGroup->setCurrentIndex(1);
     poolEditor->comboSpeciatePoolGroup0->setCurrentIndex(1);
+    poolEditor->groupSelection->comboSpeciatePoolGroup1->setCurrentIndex(13);
+    poolEditor->groupSelection->comboSpeciatePoolGroup2->setCurrentIndex(6);
+    poolEditor->groupSelection->comboSpeciatePoolGroup3->setCurrentIndex(8);
     // step 8
     speciation->thresholds->readThresholds();
     // step 9

@@ -19,6 +19,8 @@
 #include "model/paths.h"
 #include "model/poolfile.h"
 #include "model/successful.h"
+#include "pooledit/foodselection.h"
+#include "pooledit/groupselection.h"
 #include "pooledit/linedelegate.h"
 #include "pooledit/poollines.h"
 #include "pooledit/selectionmenu.h"
@@ -153,6 +155,8 @@ PoolEditor::PoolEditor(frmVmFile& window)
     buildNektoidTab();
     buildFoodTab();
     sliders = std::make_unique<PoolSliders>(window, *this);
+    groupSelection = std::make_unique<PoolGroupSelection>(window, *this);
+    foodSelection = std::make_unique<FoodGroupSelection>(window, *this);
     buildMenu();
     selectMenu = std::make_unique<SelectMenu>(window, *this);
     selectionCommands = std::make_unique<SelectionCommands>(window, *this);

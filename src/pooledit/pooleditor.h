@@ -15,6 +15,8 @@ class QMenu;
 
 namespace vmfm {
 
+class FoodGroupSelection;
+class PoolGroupSelection;
 class PoolSliders;
 class frmVmFile;
 struct AppState;
@@ -39,6 +41,10 @@ public:
     // The position and spread sliders of both tabs; setSpeciatePoolSliders and setFoodSliders
     // fit them to a changed selection (pooledit/sliders.h).
     std::unique_ptr<PoolSliders> sliders;
+    // The group selection of each list: the criterion and operator boxes with the nektoid
+    // list's item-check handler, comboFoodGroup with the food list's.
+    std::unique_ptr<PoolGroupSelection> groupSelection;
+    std::unique_ptr<FoodGroupSelection> foodSelection;
 
     // File > Pool File.
     QMenu* mFilePool = nullptr;
