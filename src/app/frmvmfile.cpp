@@ -28,6 +28,7 @@
 #include "pooledit/pooleditor.h"
 #include "pooledit/poolgrouping.h"
 #include "pooledit/thresholds.h"
+#include "series/seriestab.h"
 
 namespace vmfm {
 
@@ -55,6 +56,7 @@ frmVmFile::frmVmFile(Services& services, QWidget* parent)
     folderFields = std::make_unique<FolderFields>(*this);
     poolEditor = std::make_unique<PoolEditor>(*this);
     speciation = std::make_unique<Speciation>(*this);
+    seriesTab = std::make_unique<SeriesTab>(*this);
     startup();
 }
 
@@ -387,6 +389,12 @@ void frmVmFile::placeOnScreen() {
 }
 
 void frmVmFile::closeEvent(QCloseEvent* event) {
+    // shutdown step 0: a running series ends first (Velmorra is closed, so that it saves its
+    // pool); the window is closed again once the series has ended.
+    if (seriesTab && seriesTab->endSeriesBeforeClose()) {
+        event->ignore();
+        return;
+    }
     // shutdown step 1: the settings are stored first, whatever follows.
     ini(QStringLiteral("Set"));
     ini(QStringLiteral("Save"));

@@ -25,6 +25,7 @@ class PoolEditor;
 class Speciation;
 class ArchiveTab;
 class SettingsFile;
+class SeriesTab;
 class frmAbout;
 class frmHelp;
 class dlgNotification;
@@ -153,6 +154,8 @@ public:
     // letter case, nothing while busyFlag is set.
     void ini(const QString& command);
     std::unique_ptr<SettingsFile> settingsFile;
+    // The Create Series tab and the series loop.
+    std::unique_ptr<SeriesTab> seriesTab;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

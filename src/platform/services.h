@@ -8,6 +8,7 @@
 #include "model/randomsource.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/simulator.h"
 
 namespace vmfm {
 
@@ -19,6 +20,7 @@ struct Services {
     QString homeFolder = QDir::homePath();  // the user's home, where Wine keeps its C: drive
     QString driveRoot =
         QString();  // the root the folder search treats as the drive; empty: the root of appFolder
+    Simulator* simulator = nullptr;  // starts and closes Velmorra; null: the program's own X11 one
 };
 
 }  // namespace vmfm
