@@ -12,6 +12,8 @@
 #include "app/frmvmfile.h"
 #include "model/appstate.h"
 #include "model/numbers.h"
+#include "pooledit/clickcurrent.h"
+#include "pooledit/focusreturn.h"
 #include "pooledit/listmarks.h"
 #include "pooledit/pooleditor.h"
 #include "pooledit/poolgrouping.h"
@@ -40,7 +42,11 @@ bool FoodNear(const FoodBit& j, const FoodBit& i, double limit) {
 }
 
 FoodGroupSelection::FoodGroupSelection(frmVmFile& window, PoolEditor& editor)
-    : QObject(nullptr), window_(window), editor_(editor), state_(window.state()) {
+    : QObject(nullptr),
+      window_(window),
+      editor_(editor),
+      state_(window.state()),
+      focusReturn_(std::make_unique<FocusReturn>()) {
     setObjectName(QStringLiteral("foodGroupSelection"));
     comboFoodGroup = new QComboBox(window.frame(4));
     comboFoodGroup->setObjectName(QStringLiteral("comboFoodGroup"));
@@ -51,11 +57,14 @@ FoodGroupSelection::FoodGroupSelection(frmVmFile& window, PoolEditor& editor)
 
     connect(comboFoodGroup, &QComboBox::currentIndexChanged, this, [this] { comboFoodGroup_Change(); });
     connect(comboFoodGroup, &QComboBox::activated, this, [this] { comboFoodGroup_Change(); });
+    MakeClickedItemCurrent(editor.lstPoolFood);
     connect(editor.lstPoolFood->model(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
                 if (roles.contains(Qt::CheckStateRole)) lstPoolFood_ItemCheck();
             });
 }
+
+FoodGroupSelection::~FoodGroupSelection() = default;
 
 void FoodGroupSelection::comboFoodGroup_Change() {
     if (!window_.speciation) return;  // the threshold controls come with the grouping room
@@ -64,7 +73,7 @@ void FoodGroupSelection::comboFoodGroup_Change() {
     for (QWidget* control :
          {static_cast<QWidget*>(t.lblFoodThreshold), static_cast<QWidget*>(t.txtFoodThreshold),
           static_cast<QWidget*>(t.scrollFoodThreshold)})
-        control->setVisible(shown);
+        focusReturn_->setShown(control, shown);
 }
 
 void FoodGroupSelection::lstPoolFood_ItemCheck() {

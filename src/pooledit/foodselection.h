@@ -5,6 +5,7 @@
 // proximity is chosen.
 
 #include <QObject>
+#include <memory>
 
 #include "model/records.h"
 
@@ -12,6 +13,7 @@ class QComboBox;
 
 namespace vmfm {
 
+class FocusReturn;
 class PoolEditor;
 class frmVmFile;
 struct AppState;
@@ -28,6 +30,7 @@ class FoodGroupSelection : public QObject {
 
 public:
     FoodGroupSelection(frmVmFile& window, PoolEditor& editor);
+    ~FoodGroupSelection() override;
 
     // Items: 0 "Select Individual Food Bits", 1 "Select by  Family", 2 "Select by Proximity".
     QComboBox* comboFoodGroup = nullptr;
@@ -41,6 +44,7 @@ private:
     frmVmFile& window_;
     PoolEditor& editor_;
     AppState& state_;
+    std::unique_ptr<FocusReturn> focusReturn_;
 };
 
 }  // namespace vmfm

@@ -9,6 +9,7 @@
 
 #include "app/frmvmfile.h"
 #include "model/appstate.h"
+#include "pooledit/clickcurrent.h"
 #include "pooledit/focusreturn.h"
 #include "pooledit/groupcriteria.h"
 #include "pooledit/listmarks.h"
@@ -71,6 +72,7 @@ PoolGroupSelection::PoolGroupSelection(frmVmFile& window, PoolEditor& editor)
     }
 
     // The item-check event: a check mark set or cleared, by the user or by code.
+    MakeClickedItemCurrent(editor.lstSpeciatePool);
     connect(editor.lstSpeciatePool->model(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
                 if (roles.contains(Qt::CheckStateRole)) lstSpeciatePool_ItemCheck();

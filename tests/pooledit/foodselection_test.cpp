@@ -94,6 +94,17 @@ TEST_F(FoodSelectionTest, ByFamilyChecksAndClearsTheWholeFamily) {
     EXPECT_FALSE(state->openPoolModified);
 }
 
+TEST_F(FoodSelectionTest, AMouseClickOnACheckBoxActsOnTheClickedFoodBit) {
+    open({test::MakeFood(1, 0, 0), test::MakeFood(2, 10, 0), test::MakeFood(1, 30, 30)});
+    window->selectTab(4);
+    window->show();
+    list()->setCurrentRow(1);
+    QCoreApplication::processEvents();
+    test::ClickCheckBox(list(), 2);
+    EXPECT_EQ(list()->currentRow(), 2);
+    EXPECT_EQ(checkedRows(), (std::vector<int>{0, 2}));
+}
+
 TEST_F(FoodSelectionTest, IndividualChangesOnlyTheClickedFoodBit) {
     open({test::MakeFood(1, 0, 0), test::MakeFood(1, 0, 0)});
     combo->setCurrentIndex(0);

@@ -406,6 +406,18 @@ TEST_F(GroupSelectionTest, ACheckBySpaceTakesTheLocalSpeciesAlongAndClearingTake
     EXPECT_FALSE(state->openPoolModified);
 }
 
+// A mouse click on the check box of an item that is not the current one acts on that item.
+TEST_F(GroupSelectionTest, AMouseClickOnACheckBoxActsOnTheClickedItem) {
+    openSpecies();
+    window->selectTab(3);
+    window->show();
+    list()->setCurrentRow(4);
+    QCoreApplication::processEvents();
+    test::ClickCheckBox(list(), 2);
+    EXPECT_EQ(list()->currentRow(), 2);
+    EXPECT_EQ(checkedRows(), (std::vector<int>{0, 2, 5}));
+}
+
 // The operator cases with "local species." in the first box and a blank second criterion.
 TEST_F(GroupSelectionTest, OperatorsWithABlankSecondCriterion) {
     struct Row {
