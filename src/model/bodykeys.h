@@ -17,6 +17,10 @@ namespace vmfm {
 // false), the profile key (profile true) or the uncollapsed short key (shortForm true).
 std::string BodyKey(const AppState& state, std::int16_t index, bool shortForm, bool profile);
 
+// The same key written into out, whose room is used again: for callers that make a key for
+// every nektoid of many pools.
+void BodyKeyInto(std::string& out, const AppState& state, std::int16_t index, bool shortForm, bool profile);
+
 // One part (1 .. 6) of a key; empty for an index outside the pool, an unknown part, or a
 // part that cannot be computed from the nektoid's data.
 std::string BodyKeyPart(const AppState& state, std::int16_t index, std::int16_t part, bool profile);

@@ -44,6 +44,11 @@ TEST(KeyTexts, CollapseRepeats) {
         {"322{10}14=><", "32{1}14=><"},
         {kGreater + kGreater + "=", kGreater + "="},  // whole characters, not bytes
         {kGreater + kLess, kGreater + kLess},
+        {"0}}", "}"},     // "0}}" collapses to "0}" first
+        {"a0}0", "a}0"},  // a last "0" stays
+        {kGreater + "0}", kGreater + "}"},
+        {"0" + kGreater + "}", "0" + kGreater + "}"},
+        {"\xBB\xBB" + kGreater, "\xBB" + kGreater},  // a stray byte is a character of its own
     };
     for (const auto& c : cases) EXPECT_EQ(CollapseRepeats(c.text), c.expected) << c.text;
 }
@@ -209,9 +214,10 @@ TEST_F(BodyKeys, NeighbourRelationPart) {
         {{8, 8}, {30, 20}, "><"},
         {{10, 5}, {30, 20}, kGreater + kLess},
         {{5, 10}, {30, 20}, "*."},
-        {{1001, 999}, {20, 20}, "><"},       // 2/2000 rounds to the threshold itself: not below it
-        {{1000.5f, 999.5f}, {20, 20}, "="},  // 1/2000
-        {{8, 8, 8}, {40, 30, 20}, "><"},     // the second ">" is not repeated
+        {{1001, 999}, {20, 20}, "><"},            // 2/2000 rounds to the threshold itself: not below it
+        {{1000.5f, 999.5f}, {20, 20}, "="},       // 1/2000
+        {{8, 8, 8}, {40, 30, 20}, "><"},          // the second ">" is not repeated
+        {{10, 5, 5}, {20, 20, 10}, ">" + kLess},  // nor a ">" from other relations
         {{8, 8, 8, 8}, {30, 20, 30, 20}, "><><"},
     };
     for (const auto& c : cases) {
