@@ -12,6 +12,11 @@ namespace vmfm {
 // penalise is accepted for the callers' sake and has no effect. Never negative.
 float NektoidFitness(const AppState& state, std::int16_t index, bool penalise);
 
+// Asks the processor to fetch the fields the scores read, ahead of a pass over many
+// records (each record of 4,016 bytes lies on a page of its own, out of the prefetcher's
+// reach).
+void PrefetchState(const NektoidRecord& n);
+
 // Reference score of WorkPool: at least 1.0, or -1.0 when a nektoid has no segments.
 float BestFitness(const AppState& state);
 

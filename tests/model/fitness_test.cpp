@@ -160,6 +160,16 @@ TEST(BestFitness, ReferenceScoreOfThePool) {
     }
 }
 
+TEST(Fitness, WorkedNektoidAloneInAPool) {
+    AppState state;
+    SetNektoids(state, {{4, 1, 10, 3, 2, 0.5f, 65536}});
+    const float score = NektoidFitness(state, 0, false);
+    const float best = BestFitness(state);
+    EXPECT_EQ(score, 52.4571419f);
+    EXPECT_EQ(best, 3.6500001f);
+    EXPECT_NEAR(static_cast<double>(score) / static_cast<double>(best), 14.37, 0.005);
+}
+
 TEST(BestFitness, ReadsOnlyTheCountedNektoids) {
     AppState state;
     // The stale entries would give -1 (no segments) or more than 1 if they were read.
