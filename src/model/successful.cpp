@@ -4,9 +4,9 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
 #include <vector>
 
 #include "model/bodykeys.h"
@@ -70,37 +70,114 @@ bool ListPoolFiles(const std::string& folder, std::vector<std::string>& names, s
     return true;
 }
 
-// The ranked list: records in slots of SuccessPools[0] (limit + 1 of them, so a newcomer has
-// room before the last entry falls off), the order and fitness by rank beside them. No two
-// entries are look-alikes (every insertion removes or replaces the newcomer's look-alikes),
-// so each detailed key and each profile key names at most one entry: a candidate has at
-// most two look-alikes, found by key instead of by a pass over the list.
-class RankedList {
+// Slots by key, where each slot's key is kept in keys (detailed or profile keys by slot):
+// open addressing with linear probing in a table of at least twice as many places as
+// slots, deletion by moving later entries back, so that no allocation happens per key.
+class KeyIndex {
 public:
-    RankedList(PoolRecord& store, int limit) : store_(store), limit_(static_cast<std::size_t>(limit)) {
-        store_.neks.assign(limit_ + 1, NektoidRecord{});
-        detailed_.resize(limit_ + 1);
-        profile_.resize(limit_ + 1);
-        for (std::size_t s = limit_ + 1; s-- > 0;) free_.push_back(s);
-        order_.reserve(limit_ + 1);
-        fitness_.reserve(limit_ + 1);
-        byDetailed_.reserve(2 * (limit_ + 1));
-        byProfile_.reserve(2 * (limit_ + 1));
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    KeyIndex(const std::vector<std::string>& keys, std::size_t slots) : keys_(keys) {
+        std::size_t room = 16;
+        while (room < 2 * slots) room *= 2;
+        places_.assign(room, Place{0, kNone});
+        mask_ = room - 1;
     }
 
-    void rank(const NektoidRecord& record, float r, const std::string& pair) {
-        if (!(r > 0)) return;
-        // A key pair is exactly two lines (keys hold no line breaks), so sharing a line means
-        // an equal detailed key or an equal profile key.
-        const std::size_t cut = pair.find("\r\n");
-        const std::string_view detailed = std::string_view(pair).substr(0, cut);
-        const std::string_view profile =
-            cut == std::string::npos ? std::string_view() : std::string_view(pair).substr(cut + 2);
+    std::size_t find(std::string_view key) const {
+        const std::size_t hash = Hash(key);
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const Place& place = places_[at];
+            if (place.slot == kNone) return kNone;
+            if (place.hash == hash && keys_[place.slot] == key) return place.slot;
+        }
+    }
+    // Adds slot under its key, which no other slot has.
+    void add(std::size_t slot) {
+        const std::size_t hash = Hash(keys_[slot]);
+        std::size_t at = hash & mask_;
+        while (places_[at].slot != kNone) at = (at + 1) & mask_;
+        places_[at] = Place{hash, slot};
+    }
+    // Removes slot, looked up by the key it still holds.
+    void remove(std::size_t slot) {
+        std::size_t at = Hash(keys_[slot]) & mask_;
+        while (places_[at].slot != slot) at = (at + 1) & mask_;
+        // Move back every later entry of the run that may stand in the gap.
+        for (std::size_t next = (at + 1) & mask_; places_[next].slot != kNone; next = (next + 1) & mask_) {
+            const std::size_t home = places_[next].hash & mask_;
+            if (((next - home) & mask_) >= ((next - at) & mask_)) {
+                places_[at] = places_[next];
+                at = next;
+            }
+        }
+        places_[at].slot = kNone;
+    }
 
-        const std::size_t byD = slotOf(byDetailed_, detailed);
-        const std::size_t byP = slotOf(byProfile_, profile);
+private:
+    struct Place {
+        std::size_t hash;
+        std::size_t slot;
+    };
+    static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+    const std::vector<std::string>& keys_;
+    std::vector<Place> places_;
+    std::size_t mask_ = 0;
+};
+
+// The ranked list: records in slots of SuccessPools[0] (at most limit + 1 of them, so a
+// newcomer has room before the last entry falls off), the order and fitness by rank beside
+// them. No two entries are look-alikes (every insertion removes or replaces the newcomer's
+// look-alikes), so each detailed key and each profile key names at most one entry: a
+// candidate has at most two look-alikes, found by key instead of by a pass over the list.
+class RankedList {
+public:
+    RankedList(PoolRecord& store, int limit)
+        : store_(store),
+          limit_(static_cast<std::size_t>(limit)),
+          byDetailed_(detailed_, limit_ + 1),
+          byProfile_(profile_, limit_ + 1) {
+        // Slots are made as the list grows: a list of 200 never touches room for 2,001.
+        store_.neks.clear();
+        store_.neks.reserve(limit_ + 1);
+        order_.reserve(limit_ + 1);
+        fitness_.reserve(limit_ + 1);
+    }
+
+    // False when a candidate of relative fitness r is skipped whatever its keys: a full list
+    // keeps its last entry against an equal or weaker newcomer, and any look-alike in it is
+    // at least as fit as that entry. Spares the keys of nearly every candidate once the list
+    // is full.
+    bool mayEnter(float r) const { return r > 0 && (order_.size() < limit_ || r > fitness_.back()); }
+
+    // The entry with this detailed key, or kNone.
+    std::size_t withDetailed(std::string_view detailed) const { return byDetailed_.find(detailed); }
+
+    // True when that entry is as fit as r or fitter: the candidate's first look-alike is
+    // then at least as fit too, and the candidate is skipped whatever its profile key.
+    bool keeps(std::size_t slot, float r) const { return slot != kNone && !(r > slotFitness_[slot]); }
+
+    // The pool whose nektoids are ranked next: their records are copied into the list when
+    // the pool is done, so that a slot taken over several times within one pool is copied
+    // once.
+    void beginPool(const PoolRecord& pool) { source_ = &pool; }
+    void endPool() {
+        for (const std::size_t slot : order_)
+            if (pending_[slot] != kNone) store_.neks[slot] = source_->neks[pending_[slot]];
+        std::fill(pending_.begin(), pending_.end(), kNone);
+        source_ = nullptr;
+    }
+
+    // Ranks nektoid index of the pool being ranked by the two lines of its key pair (keys
+    // hold no line breaks, so two pairs share a line when their detailed or their profile
+    // keys are equal); byD is withDetailed(detailed).
+    void rank(std::size_t index, float r, std::size_t byD, std::string_view detailed,
+              std::string_view profile) {
+        if (!(r > 0)) return;
+        const std::size_t byP = byProfile_.find(profile);
         if (byD == kNone && byP == kNone) {
-            insert(record, r, detailed, profile);
+            insert(index, r, detailed, profile);
             return;
         }
         const std::size_t posD = byD == kNone ? kNone : positionOf(byD);
@@ -114,24 +191,20 @@ public:
         const std::size_t other = slot == byD ? byP : byD;
         if (other != kNone && other != slot) removeAt(positionOf(other));
         forget(slot);
-        fill(slot, record, detailed, profile);
+        fill(slot, index, r, detailed, profile);
         fitness_[p] = r;
         // Up past every weaker entry; ties stay above.
-        const std::size_t q = static_cast<std::size_t>(
+        const auto q =
             std::partition_point(fitness_.begin(), fitness_.begin() + static_cast<std::ptrdiff_t>(p),
                                  [r](float f) { return f >= r; }) -
-            fitness_.begin());
-        std::rotate(order_.begin() + static_cast<std::ptrdiff_t>(q),
-                    order_.begin() + static_cast<std::ptrdiff_t>(p),
+            fitness_.begin();
+        std::rotate(order_.begin() + q, order_.begin() + static_cast<std::ptrdiff_t>(p),
                     order_.begin() + static_cast<std::ptrdiff_t>(p) + 1);
-        std::rotate(fitness_.begin() + static_cast<std::ptrdiff_t>(q),
-                    fitness_.begin() + static_cast<std::ptrdiff_t>(p),
+        std::rotate(fitness_.begin() + q, fitness_.begin() + static_cast<std::ptrdiff_t>(p),
                     fitness_.begin() + static_cast<std::ptrdiff_t>(p) + 1);
     }
 
-    std::size_t size() const { return order_.size(); }
-
-    // Puts the list's records in rank order into SuccessPools[0] and gives them back.
+    // Puts the list's records in rank order into SuccessPools[0].
     void finish() {
         std::vector<NektoidRecord> ranked;
         ranked.reserve(order_.size());
@@ -140,73 +213,105 @@ public:
         store_.nekCount = static_cast<std::int32_t>(store_.neks.size());
     }
 
+    static constexpr std::size_t kNone = KeyIndex::kNone;
+
 private:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    using KeyIndex = std::unordered_map<std::string, std::size_t>;
-
-    static std::size_t slotOf(const KeyIndex& index, std::string_view key) {
-        const auto found = index.find(std::string(key));
-        return found == index.end() ? kNone : found->second;
-    }
+    // Where slot stands: among the entries as fit as it, found by halving (fitness never
+    // increases down the list), then one by one through the ties.
     std::size_t positionOf(std::size_t slot) const {
-        return static_cast<std::size_t>(std::find(order_.begin(), order_.end(), slot) - order_.begin());
+        const float f = slotFitness_[slot];
+        auto at = std::partition_point(fitness_.begin(), fitness_.end(), [f](float g) { return g > f; });
+        while (order_[static_cast<std::size_t>(at - fitness_.begin())] != slot) ++at;
+        return static_cast<std::size_t>(at - fitness_.begin());
     }
 
-    void fill(std::size_t slot, const NektoidRecord& record, std::string_view detailed,
+    std::size_t newSlot() {
+        if (!free_.empty()) {
+            const std::size_t slot = free_.back();
+            free_.pop_back();
+            return slot;
+        }
+        store_.neks.emplace_back();
+        pending_.push_back(kNone);
+        slotFitness_.emplace_back();
+        detailed_.emplace_back();
+        profile_.emplace_back();
+        return store_.neks.size() - 1;
+    }
+    void fill(std::size_t slot, std::size_t index, float r, std::string_view detailed,
               std::string_view profile) {
-        store_.neks[slot] = record;
-        detailed_[slot] = std::string(detailed);
-        profile_[slot] = std::string(profile);
-        byDetailed_[detailed_[slot]] = slot;
-        byProfile_[profile_[slot]] = slot;
+        pending_[slot] = index;
+        slotFitness_[slot] = r;
+        detailed_[slot] = detailed;
+        profile_[slot] = profile;
+        byDetailed_.add(slot);
+        byProfile_.add(slot);
     }
     void forget(std::size_t slot) {
-        byDetailed_.erase(detailed_[slot]);
-        byProfile_.erase(profile_[slot]);
+        byDetailed_.remove(slot);
+        byProfile_.remove(slot);
     }
     void removeAt(std::size_t pos) {
         const std::size_t slot = order_[pos];
         forget(slot);
+        pending_[slot] = kNone;
         free_.push_back(slot);
         order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(pos));
         fitness_.erase(fitness_.begin() + static_cast<std::ptrdiff_t>(pos));
     }
 
-    void insert(const NektoidRecord& record, float r, std::string_view detailed, std::string_view profile) {
+    void insert(std::size_t index, float r, std::string_view detailed, std::string_view profile) {
         // After every entry at least as fit; an entry exactly as fit stays and c is skipped.
-        const std::size_t p = static_cast<std::size_t>(
+        const auto p =
             std::partition_point(fitness_.begin(), fitness_.end(), [r](float f) { return f >= r; }) -
-            fitness_.begin());
-        if (p > 0 && fitness_[p - 1] == r) return;
-        if (p >= limit_) return;  // a full list of fitter entries
-        const std::size_t slot = free_.back();
-        free_.pop_back();
-        fill(slot, record, detailed, profile);
-        order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(p), slot);
-        fitness_.insert(fitness_.begin() + static_cast<std::ptrdiff_t>(p), r);
+            fitness_.begin();
+        if (p > 0 && fitness_[static_cast<std::size_t>(p) - 1] == r) return;
+        if (static_cast<std::size_t>(p) >= limit_) return;  // a full list of fitter entries
+        const std::size_t slot = newSlot();
+        fill(slot, index, r, detailed, profile);
+        order_.insert(order_.begin() + p, slot);
+        fitness_.insert(fitness_.begin() + p, r);
         if (order_.size() > limit_) removeAt(order_.size() - 1);
     }
 
     PoolRecord& store_;
     std::size_t limit_;
-    std::vector<std::size_t> order_;               // slots by rank
-    std::vector<float> fitness_;                   // by rank, never increasing
+    std::vector<std::size_t> order_;  // slots by rank
+    std::vector<float> fitness_;      // by rank, never increasing
+    const PoolRecord* source_ = nullptr;
+    std::vector<std::size_t> pending_;             // by slot: nektoid of source_ not yet copied
+    std::vector<float> slotFitness_;               // by slot
     std::vector<std::string> detailed_, profile_;  // by slot
     std::vector<std::size_t> free_;
-    KeyIndex byDetailed_, byProfile_;
+    KeyIndex byDetailed_, byProfile_;  // over detailed_ and profile_
 };
 
 // Ranks every nektoid of WorkPool.
 void RankWorkPool(const AppState& state, RankedList& list) {
     const double best = BestFitness(state);
+    std::string detailed, profile;
     const std::size_t n =
         std::min({state.WorkPool.nekUsed(), state.WorkPool.neks.size(), std::size_t{32767}});
+    list.beginPool(state.WorkPool);
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) PrefetchState(state.WorkPool.neks[i + 8]);
         const auto index = static_cast<std::int16_t>(i);
         const float r = StoreF32(static_cast<double>(NektoidFitness(state, index, false)) / best);
-        if (!(r > 0)) continue;  // spares the key pair of a nektoid that cannot take part
-        list.rank(state.WorkPool.neks[i], r, BodyKeyPair(state, index));
+        // The two lines of BodyKeyPair, the second only when the first leaves a chance.
+        if (!list.mayEnter(r)) continue;
+        BodyKeyInto(detailed, state, index, false, false);
+        const std::size_t byD = list.withDetailed(detailed);
+        if (list.keeps(byD, r)) continue;
+        BodyKeyInto(profile, state, index, false, true);
+        list.rank(i, r, byD, detailed, profile);
     }
+    list.endPool();
+}
+
+// A copy of pool but for its nektoids, which the ranking replaces anyway (a member added
+// to the record and missed here is a -Wmissing-field-initializers warning).
+PoolRecord WithoutNektoids(const PoolRecord& pool) {
+    return PoolRecord{pool.header, pool.nekCount, {}, pool.foodCount, pool.food, pool.trailer};
 }
 
 int ListLimit(std::int16_t count, bool randomDraw) {
@@ -222,11 +327,13 @@ void GetSuccessfulNektoids(AppState& state, ModelHost& host, MergeHost& form, Ra
                            bool /*favourBest*/, bool randomDraw, bool globalPool) {
     const int limit = ListLimit(count, randomDraw);
     if (globalPool) state.WorkPool = state.GlobalPool;
-    const PoolRecord workBefore = state.WorkPool;
+    // Kept for a failed scan; with globalPool, GlobalPool holds the same pool.
+    std::optional<PoolRecord> workBefore;
+    if (!globalPool) workBefore = state.WorkPool;
     state.SuccessPools = {};
 
     // Without an open pool the built-in default pool is the template.
-    state.SuccessPools[0] = state.poolLoaded ? state.WorkPool : state.DefaultPool;
+    state.SuccessPools[0] = WithoutNektoids(state.poolLoaded ? state.WorkPool : state.DefaultPool);
     RankedList list(state.SuccessPools[0], limit);
 
     try {
@@ -247,7 +354,7 @@ void GetSuccessfulNektoids(AppState& state, ModelHost& host, MergeHost& form, Ra
         list.finish();
     } catch (const std::exception& e) {
         // Nothing changes: the open pool and its lists stay as they were.
-        state.WorkPool = workBefore;
+        state.WorkPool = globalPool ? state.GlobalPool : *workBefore;
         state.SuccessPools = {};
         host.showMessage("Error reading " + folder + ", error: " + e.what(), kScanTitle);
         return;
@@ -255,20 +362,22 @@ void GetSuccessfulNektoids(AppState& state, ModelHost& host, MergeHost& form, Ra
 
     state.poolLoaded = true;
     state.openPoolModified = true;
-    state.WorkPool = state.SuccessPools[0];
-    PoolRecord& pool = state.WorkPool;
-    if (randomDraw) {
+    const PoolRecord& ranked = state.SuccessPools[0];
+    if (!randomDraw) {
+        state.WorkPool = ranked;
+    } else {
         // The weaker end is drawn more often, as u1 * u2 is small more often than large.
-        const std::size_t length = state.SuccessPools[0].neks.size();
+        PoolRecord& pool = state.WorkPool;
+        pool = WithoutNektoids(ranked);
+        const std::size_t length = ranked.neks.size();
         const int wanted = length == 0 ? 0 : std::clamp<int>(count, 0, kSuccessLimit);
-        pool.neks.clear();
         pool.neks.reserve(static_cast<std::size_t>(wanted));
         for (int k = 0; k < wanted; ++k) {
             const double u1 = random.next();
             const double u2 = random.next();
             const auto d = std::min(
                 static_cast<std::size_t>(std::floor(u1 * u2 * static_cast<double>(length))), length - 1);
-            pool.neks.push_back(state.SuccessPools[0].neks[length - 1 - d]);
+            pool.neks.push_back(ranked.neks[length - 1 - d]);
         }
         pool.nekCount = wanted;
     }

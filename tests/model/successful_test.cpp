@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,35 @@ TEST_F(SuccessfulTest, FolderThatCannotBeListedLeavesTheOpenPoolsNektoids) {
     EXPECT_TRUE(state.openPoolModified);
 }
 
+// A host that fails when the scan has begun: the first hourglass is the scan's own, the
+// next one the reader's.
+class FailingHost : public test::RecordingHost {
+public:
+    void beginWait() override {
+        if (waitsShown == 1) throw std::runtime_error("out of memory");
+        RecordingHost::beginWait();
+    }
+};
+
+TEST_F(SuccessfulTest, AFailureDuringTheScanEndsItAndKeepsTheOpenPool) {
+    const PoolRecord openPool = PoolOf({Nek('A', 1, 10), Nek('B', 3, 11)});
+    open(openPool);
+    state.openPoolPath = "/somewhere/open.vlm";
+    writePool("a.vlm", PoolOf({Nek('C', 9, 20)}));
+    FailingHost failing;
+    GetSuccessfulNektoidsGlobal(state, failing, form, random, dir.path().string(), false, 2000, true, false);
+    ASSERT_EQ(failing.messages.size(), 1u);
+    EXPECT_EQ(failing.messages[0].text, "Error reading " + dir.path().string() + ", error: out of memory");
+    EXPECT_EQ(failing.messages[0].title, "Velmorra File Manager - Load Nektoid Files");
+    EXPECT_EQ(failing.waitDepth, 0) << "hourglass left on";
+    EXPECT_EQ(EncodePool(state.GlobalPool), EncodePool(openPool));
+    EXPECT_EQ(EncodePool(state.WorkPool), EncodePool(openPool));
+    EXPECT_FALSE(state.openPoolModified);
+    EXPECT_FALSE(state.poolSpeciationPending);
+    EXPECT_EQ(state.openPoolPath, "/somewhere/open.vlm");
+    EXPECT_TRUE(form.calls.empty()) << "no list is rebuilt";
+}
+
 TEST_F(SuccessfulTest, WithoutAnOpenPoolTheDefaultPoolIsTheTemplate) {
     state.DefaultPool = test::MakePool(4, 9, true, 77);
     state.GlobalPool = PoolOf({Nek('A', 9, 10)});  // not loaded: not ranked
@@ -388,7 +418,7 @@ PoolRecord CrowdedPool(std::uint32_t& seed, int size, int& tag) {
 }
 
 TEST_F(SuccessfulTest, AgreesWithTheRulesStepByStepOnCrowdedPools) {
-    for (const int limit : {1, 3, 8, 2000}) {
+    for (const int limit : {1, 3, 8, 40, 2000}) {
         for (std::uint32_t round = 0; round < 4; ++round) {
             SCOPED_TRACE("limit " + std::to_string(limit) + " round " + std::to_string(round));
             test::TempFolder folder;
