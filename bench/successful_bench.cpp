@@ -1,15 +1,22 @@
-// Building a pool of successful nektoids from a folder of 5 pools of 2,000 nektoids into a
-// list of 2,000: reading the pools, scoring and keying 10,000 candidates, and the ranked list's
-// look-alike checks and inserts. Bodies and meals vary widely so that the list fills up.
+// Building a pool of successful nektoids from a folder of 50 pools of 2,000 nektoids, as the
+// series does between two runs of the simulator (ranked into 200, or drawn from a list of
+// 2,000) and as the Get Successful command does (ranked into 2,000). Two folders: "varied",
+// bodies of every size and colour, so that nearly every nektoid is a kind of its own and the
+// list fills up; "kin", a series of one lineage with a few dozen body kinds, so that the list
+// stays short and every nektoid has to be keyed and checked against its look-alike.
+// BM_ReadFolder is the floor: reading the 50 pool files and nothing else.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../tests/support/poolbuilder.h"
 #include "../tests/support/recordinghost.h"
+#include "model/bodykeys.h"
 #include "model/poolfile.h"
 #include "model/successful.h"
 
@@ -29,7 +36,7 @@ public:
     void FormHoldPoolListForGrouping() override {}
 };
 
-constexpr int kPools = 5;
+constexpr int kPools = 50;
 constexpr int kNektoids = 2000;
 
 PoolRecord VariedPool(std::uint32_t seed) {
@@ -43,54 +50,105 @@ PoolRecord VariedPool(std::uint32_t seed) {
         n.totalLength *= 1.0f + static_cast<float>(test::NextRandom(s) % 1000) / 100.0f;
         n.mealsEaten = static_cast<int>(test::NextRandom(s) % 500);
         n.paternalOffspring = static_cast<int>(test::NextRandom(s) % 20);
+        n.age = 1 + static_cast<int>(test::NextRandom(s) % 5000);
     }
     return pool;
 }
 
-struct Setup {
+// One lineage: 40 body kinds shared by every pool of the folder.
+PoolRecord KinPool(std::uint32_t seed) {
+    PoolRecord pool = test::MakePool(kNektoids, 200, false, seed);
+    std::uint32_t s = seed;
+    for (NektoidRecord& n : pool.neks) {
+        std::uint32_t kind = test::NextRandom(s) % 40;
+        const int segments = 2 + static_cast<int>(kind % 9);
+        std::vector<int> colors;
+        for (int k = 0; k < segments; ++k) colors.push_back(static_cast<int>(test::NextRandom(kind) % 6));
+        test::SetBody(n, colors);
+        n.mealsEaten = static_cast<int>(test::NextRandom(s) % 60);
+        n.maternalOffspring = static_cast<int>(test::NextRandom(s) % 6);
+        n.age = 1 + static_cast<int>(test::NextRandom(s) % 5000);
+        n.alive = test::NextRandom(s) % 10 ? 1 : 0;
+    }
+    return pool;
+}
+
+struct Folder {
     test::TempFolder dir;
-    std::unique_ptr<AppState> state = std::make_unique<AppState>();
-    test::PrintingHost host;
-    NoForm form;
-    DefaultRandomSource random;
-    PoolRecord open = test::MakePool(0, 200, false, 1);
-    Setup() {
+    PoolRecord open;  // the pool open in the editor, of the same kind
+    explicit Folder(PoolRecord (*make)(std::uint32_t)) : open(make(7)) {
         for (int p = 0; p < kPools; ++p)
-            test::WriteBytes(dir.file("pool" + std::to_string(p) + ".vlm"),
-                             EncodePool(VariedPool(100u + static_cast<std::uint32_t>(p))));
+            test::WriteBytes(dir.file("pool" + std::to_string(100 + p) + ".vlm"),
+                             EncodePool(make(100u + static_cast<std::uint32_t>(p))));
     }
 };
 
-void BM_RankFolderInto2000(benchmark::State& bench) {
-    Setup setup;
-    for (auto _ : bench) {
-        setup.state->GlobalPool = setup.open;
-        setup.state->poolLoaded = true;
-        GetSuccessfulNektoidsGlobal(*setup.state, setup.host, setup.form, setup.random,
-                                    setup.dir.path().string(), false, 2000, true, false);
-        benchmark::DoNotOptimize(setup.state->GlobalPool.nekCount);
+// Made once and shared by every benchmark below.
+const Folder& BenchFolder(int which) {
+    if (which == 0) {
+        static const Folder varied(VariedPool);
+        return varied;
     }
-    bench.counters["ranked"] = setup.state->GlobalPool.nekCount;
-    bench.counters["candidates"] = kPools * kNektoids;
+    static const Folder kin(KinPool);
+    return kin;
 }
-BENCHMARK(BM_RankFolderInto2000)->Unit(benchmark::kMillisecond);
 
-// The same pools without the ranking's list: reading them and scoring and keying every
-// nektoid, the part no list can speed up.
-void BM_ReadAndKeyOnly(benchmark::State& bench) {
-    Setup setup;
-    setup.state->poolLoaded = true;
+// On a shared machine the fastest of several repetitions (--benchmark_repetitions) is the
+// figure least disturbed by other work.
+double Fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+void BM_ReadFolder(benchmark::State& bench) {
+    const Folder& folder = BenchFolder(0);
+    auto state = std::make_unique<AppState>();
+    test::PrintingHost host;
     for (auto _ : bench) {
-        for (int p = 0; p < kPools; ++p) {
-            ReadPoolFile(*setup.state, setup.host, setup.dir.file("pool" + std::to_string(p) + ".vlm"),
-                         false);
-            GetSuccessfulNektoids(*setup.state, setup.host, setup.form, setup.random, {}, true, 1, true,
-                                  false, false);
-        }
-        benchmark::ClobberMemory();
+        for (int p = 0; p < kPools; ++p)
+            ReadPoolFile(*state, host, folder.dir.file("pool" + std::to_string(100 + p) + ".vlm"), false);
+        benchmark::DoNotOptimize(state->WorkPool.nekCount);
     }
 }
-BENCHMARK(BM_ReadAndKeyOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFolder)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+
+// Both keys of every nektoid of one varied pool in memory.
+void BM_KeyPairs2000(benchmark::State& bench) {
+    auto state = std::make_unique<AppState>();
+    state->WorkPool = VariedPool(3);
+    for (auto _ : bench)
+        for (std::int16_t i = 0; i < kNektoids; ++i) benchmark::DoNotOptimize(BodyKeyPair(*state, i));
+}
+BENCHMARK(BM_KeyPairs2000)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+
+// Arguments: folder (0 varied, 1 kin), then mode (0 series ranked 200, 1 series random 200,
+// 2 Get Successful ranked 2000).
+void BM_Collect(benchmark::State& bench) {
+    const Folder& folder = BenchFolder(static_cast<int>(bench.range(0)));
+    const auto mode = bench.range(1);
+    const std::int16_t count = mode == 2 ? 2000 : 200;
+    auto state = std::make_unique<AppState>();
+    test::PrintingHost host;
+    NoForm form;
+    DefaultRandomSource random;
+    std::int32_t ranked = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        state->GlobalPool = folder.open;
+        state->poolLoaded = true;
+        bench.ResumeTiming();
+        GetSuccessfulNektoidsGlobal(*state, host, form, random, folder.dir.path().string(), false, count,
+                                    mode != 1, mode == 1);
+        ranked = state->SuccessPools[0].nekCount;
+        benchmark::DoNotOptimize(state->GlobalPool.nekCount);
+    }
+    bench.counters["ranked"] = ranked;
+    bench.counters["result"] = state->GlobalPool.nekCount;
+}
+BENCHMARK(BM_Collect)
+    ->ArgNames({"kin", "mode"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 
 }  // namespace
 
