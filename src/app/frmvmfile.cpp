@@ -29,6 +29,7 @@
 #include "pooledit/poolgrouping.h"
 #include "pooledit/thresholds.h"
 #include "series/seriestab.h"
+#include "series/startuptab.h"
 
 namespace vmfm {
 
@@ -56,6 +57,7 @@ frmVmFile::frmVmFile(Services& services, QWidget* parent)
     folderFields = std::make_unique<FolderFields>(*this);
     poolEditor = std::make_unique<PoolEditor>(*this);
     speciation = std::make_unique<Speciation>(*this);
+    startupTab = std::make_unique<StartupTab>(*this);
     seriesTab = std::make_unique<SeriesTab>(*this);
     startup();
 }

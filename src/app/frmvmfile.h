@@ -24,6 +24,7 @@ class FolderFields;
 class PoolEditor;
 class Speciation;
 class ArchiveTab;
+class StartupTab;
 class SettingsFile;
 class SeriesTab;
 class frmAbout;
@@ -154,6 +155,8 @@ public:
     // letter case, nothing while busyFlag is set.
     void ini(const QString& command);
     std::unique_ptr<SettingsFile> settingsFile;
+    // The Startup Pool tab and the generation of startup pools.
+    std::unique_ptr<StartupTab> startupTab;
     // The Create Series tab and the series loop.
     std::unique_ptr<SeriesTab> seriesTab;
 

@@ -293,7 +293,7 @@ StartupLayout StartupPoolLayout(const PoolRecord& pool, bool splitPool) {
 
 std::string StartupPoolRefusal(const PoolRecord& defaultPool, std::int32_t seedNumber) {
     if (seedNumber == std::numeric_limits<std::int32_t>::min()) {
-        return "The seed number " + IntegerText(seedNumber) +
+        return "Seed number " + IntegerText(seedNumber) +
                " cannot be used.  Please choose a seed number from -2147483647 to 2147483647.";
     }
     const bool enoughNektoids = defaultPool.nekCount >= kMaxStartupTemplates &&

@@ -2,7 +2,7 @@
 // Startup pools: a new pool made in WorkPool from the default pool's nektoids and food bits,
 // chosen and placed by a seed number and a few options. Everything that draws no random
 // number (the template list, the counts, ring and peripheral placement, spiral food, the
-// walls) depends on the seed number and the options alone.
+// walls) depends on seed number and options alone.
 
 #include <array>
 #include <cstdint>
@@ -38,7 +38,7 @@ struct StartupOptions {
     bool extraNektoids = false;
 };
 
-// Indices into the default pool's nektoids: the seed number's first mixed-radix digits.
+// Indices into the default pool's nektoids: the first digits of a seed number in mixed radix.
 constexpr int kMaxStartupTemplates = 10;
 struct StartupTemplates {
     // Entries beyond count are 0, so that an empty list acts as the one-entry list (0).

@@ -259,6 +259,12 @@ void PoolEditor::showLoadedPool() {
     state_.poolSpeciationPending = true;
 }
 
+void PoolEditor::showNewPool() {
+    lstSpeciatePool->clear();
+    lstPoolFood->clear();
+    showLoadedPool();
+}
+
 bool PoolEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && (watched == lstSpeciatePool || watched == lstPoolFood)) {
         // Entering an empty list opens the Load Pool File flow. Focus that comes back when a

@@ -83,6 +83,10 @@ public:
     // list it.
     void initiateLoadPoolFile();
 
+    // Lists a pool that code has put into GlobalPool afresh, as after a load: both lists
+    // rebuilt from nothing and the pool's grouping asked for.
+    void showNewPool();
+
     // Shut-down: offers to save a changed open pool. False when the user cancelled (or the
     // save failed), so that the window stays open.
     bool offerToSaveOpenPool();

@@ -175,7 +175,7 @@ TEST_F(StartupPool, RefusesWhatTheStepsCannotHandle) {
     EXPECT_EQ(StartupPoolRefusal(state.DefaultPool, 2147483647), "");
     EXPECT_EQ(StartupPoolRefusal(state.DefaultPool, -2147483647), "");
     EXPECT_EQ(StartupPoolRefusal(state.DefaultPool, std::numeric_limits<std::int32_t>::min()),
-              "The seed number -2147483648 cannot be used.  Please choose a seed number from -2147483647 to "
+              "Seed number -2147483648 cannot be used.  Please choose a seed number from -2147483647 to "
               "2147483647.");
 
     const std::string broken = "The default pool cannot be used to generate a startup pool.";
