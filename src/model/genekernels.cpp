@@ -177,8 +177,110 @@ struct InsideRule {
     }
 }
 
+// Nearest row and near distances: a pair is decided once its unequal genes reach the count to
+// beat. Until done reaches that count no pair can have reached it; pairs that have not after
+// 128 genes are mostly close relatives, so later looks come at 256 and 512 only.
+struct BeatRule {
+    int best;
+    bool worthLooking(int done) const { return done >= best && (done & (done - 1)) == 0; }
+    bool decided(const int* m, int count, int done) const {
+        for (int r = 0; r < count; ++r)
+            if (done - m[r] < best) return false;
+        return true;
+    }
+};
+
+[[gnu::always_inline]] inline int NearestRowBody(const PackedGenes& g, int x, const int* candidates,
+                                                 int count, int below, int& distance) {
+    const std::uint8_t* a = g.row(x);
+    const int padding = Padding(g);
+    int found = -1;
+    int best = below;
+    int m[kTileRows];
+    // A tile of candidates is compared with row x at once and left when none of them can beat
+    // the best before it; candidates that ran to the end are taken in their order.
+    auto take = [&](int first, int rows) {
+        for (int r = 0; r < rows; ++r) {
+            const int unequal = g.limit() - (m[r] - padding);
+            if (unequal < best) {
+                best = unequal;
+                found = first + r;
+            }
+        }
+    };
+    int c = 0;
+    for (; c + kTileRows <= count && best > 0; c += kTileRows) {
+        const std::uint8_t* y[kTileRows];
+        for (int r = 0; r < kTileRows; ++r) y[r] = g.row(candidates[c + r]);
+        if (CountPairs<kTileRows>(a, y, g.blocks(), BeatRule{best}, m)) take(c, kTileRows);
+    }
+    for (; c < count && best > 0; ++c) {
+        const std::uint8_t* y = g.row(candidates[c]);
+        if (CountPairs<1>(a, &y, g.blocks(), BeatRule{best}, m)) take(c, 1);
+    }
+    if (found >= 0) distance = best;
+    return found;
+}
+
+[[gnu::always_inline]] inline void NearDistancesBody(const PackedGenes& g, int cap, std::uint8_t* out) {
+    const int n = g.rows();
+    const auto stride = static_cast<std::size_t>(n);
+    const int padding = Padding(g);
+    const BeatRule rule{cap};
+    auto put = [&](int i, int j, int unequal) {
+        const auto v = static_cast<std::uint8_t>(std::min(unequal, cap));
+        out[static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j)] = v;
+        out[static_cast<std::size_t>(j) * stride + static_cast<std::size_t>(i)] = v;
+    };
+    for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(i)] = 0;
+    int m[kTileRows];
+    const int tiledEnd = n / kTileRows * kTileRows;
+    for (int c0 = 0; c0 < tiledEnd; c0 += kColumnBlock) {
+        for (int i = 0; i < tiledEnd; i += kTileRows) {
+            const std::uint8_t* y[kTileRows];
+            for (int r = 0; r < kTileRows; ++r) y[r] = g.row(i + r);
+            const int c1 = std::min(c0 + kColumnBlock, i);
+            for (int j = c0; j < c1; ++j) {
+                const bool full = CountPairs<kTileRows>(g.row(j), y, g.blocks(), rule, m);
+                for (int r = 0; r < kTileRows; ++r) put(i + r, j, full ? g.limit() - (m[r] - padding) : cap);
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const int from = i < tiledEnd ? i / kTileRows * kTileRows : 0;
+        const std::uint8_t* y = g.row(i);
+        for (int j = from; j < i; ++j) {
+            const bool full = CountPairs<1>(g.row(j), &y, g.blocks(), rule, m);
+            put(i, j, full ? g.limit() - (m[0] - padding) : cap);
+        }
+    }
+}
+
+void NearDistancesBase(const PackedGenes& g, int cap, std::uint8_t* out) {
+    NearDistancesBody(g, cap, out);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void NearDistancesAvx2(const PackedGenes& g, int cap, std::uint8_t* out) {
+    NearDistancesBody(g, cap, out);
+}
+#endif
+
+int NearestRowBase(const PackedGenes& g, int x, const int* candidates, int count, int below, int& distance) {
+    return NearestRowBody(g, x, candidates, count, below, distance);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int NearestRowAvx2(const PackedGenes& g, int x, const int* candidates,
+                                                   int count, int below, int& distance) {
+    return NearestRowBody(g, x, candidates, count, below, distance);
+}
+#endif
+
 using FirstAgreeingFn = void (*)(const PackedGenes&, int, int, int, int*);
 using WidenRangeFn = void (*)(const PackedGenes&, int, int, bool, int&, int&);
+using NearestRowFn = int (*)(const PackedGenes&, int, const int*, int, int, int&);
+using NearDistancesFn = void (*)(const PackedGenes&, int, std::uint8_t*);
 
 void FirstAgreeingBase(const PackedGenes& g, int rowBegin, int rowEnd, int t, int* first) {
     FirstAgreeingBody(g, rowBegin, rowEnd, t, first);
@@ -201,6 +303,8 @@ __attribute__((target("avx2"))) void WidenRangeAvx2(const PackedGenes& g, int b,
 struct Kernels {
     FirstAgreeingFn firstAgreeing = FirstAgreeingBase;
     WidenRangeFn widenRange = WidenRangeBase;
+    NearestRowFn nearestRow = NearestRowBase;
+    NearDistancesFn nearDistances = NearDistancesBase;
 };
 
 Kernels Choose() {
@@ -210,6 +314,8 @@ Kernels Choose() {
     if (__builtin_cpu_supports("avx2")) {
         k.firstAgreeing = FirstAgreeingAvx2;
         k.widenRange = WidenRangeAvx2;
+        k.nearestRow = NearestRowAvx2;
+        k.nearDistances = NearDistancesAvx2;
     }
 #endif
     return k;
@@ -229,6 +335,14 @@ void FirstAgreeing(const PackedGenes& genes, int rowBegin, int rowEnd, int t, in
 void WidenRange(const PackedGenes& genes, int rowBegin, int rowEnd, bool earlyStop, int& lowest,
                 int& highest) {
     Active().widenRange(genes, rowBegin, rowEnd, earlyStop, lowest, highest);
+}
+
+void NearDistances(const PackedGenes& genes, int cap, std::uint8_t* out) {
+    Active().nearDistances(genes, std::clamp(cap, 0, 255), out);
+}
+
+int NearestRow(const PackedGenes& genes, int x, const int* candidates, int count, int below, int& distance) {
+    return Active().nearestRow(genes, x, candidates, count, below, distance);
 }
 
 }  // namespace vmfm

@@ -49,4 +49,15 @@ void FirstAgreeing(const PackedGenes& genes, int rowBegin, int rowEnd, int t, in
 void WidenRange(const PackedGenes& genes, int rowBegin, int rowEnd, bool earlyStop, int& lowest,
                 int& highest);
 
+// For every pair of rows i and j: out[i * rows + j] = the number of packed genes in which they
+// differ, or cap when that is cap or more (cap at most 255). out holds rows x rows bytes; the
+// diagonal is 0. Pairs are left as soon as they reach cap.
+void NearDistances(const PackedGenes& genes, int cap, std::uint8_t* out);
+
+// Among the rows candidates[0 .. count), the first of those with the fewest packed genes
+// unequal to row x, provided that number is below `below`; its position in candidates, or -1
+// when no candidate is below. distance gets its number of unequal genes. A candidate is left
+// as soon as it cannot beat the best so far.
+int NearestRow(const PackedGenes& genes, int x, const int* candidates, int count, int below, int& distance);
+
 }  // namespace vmfm

@@ -10,12 +10,6 @@
 namespace vmfm {
 namespace {
 
-std::vector<int> Numbers(const PoolRecord& pool) {
-    std::vector<int> numbers;
-    for (std::size_t i = 0; i < pool.nekUsed(); ++i) numbers.push_back(pool.neks[i].number);
-    return numbers;
-}
-
 PoolRecord PoolWithAlive(const std::vector<int>& alive) {
     PoolRecord pool = test::MakePool(static_cast<int>(alive.size()), 3, true);
     for (std::size_t i = 0; i < alive.size(); ++i) pool.neks[i].alive = alive[i];
@@ -45,7 +39,7 @@ TEST(RemoveNektoids, KeepsTheOthersInOrder) {
         EXPECT_EQ(removed, static_cast<std::size_t>(c.nektoids) - c.kept.size());
         EXPECT_EQ(pool.nekCount, static_cast<int>(c.kept.size()));
         EXPECT_EQ(pool.neks.size(), c.kept.size());
-        EXPECT_EQ(Numbers(pool), c.kept);
+        EXPECT_EQ(test::NektoidNumbers(pool), c.kept);
         // Records move whole, carried bytes included.
         for (std::size_t k = 0; k < c.kept.size(); ++k)
             EXPECT_EQ(std::memcmp(&pool.neks[k], &before.neks[static_cast<std::size_t>(c.kept[k])],
@@ -81,7 +75,7 @@ TEST(CompactWorkPool, RemovesTheDeadOnly) {
         state.WorkPool = PoolWithAlive(c.alive);
         state.GlobalPool = PoolWithAlive(c.alive);
         CompactWorkPool(state);
-        EXPECT_EQ(Numbers(state.WorkPool), c.kept);
+        EXPECT_EQ(test::NektoidNumbers(state.WorkPool), c.kept);
         EXPECT_EQ(state.GlobalPool.nekCount, static_cast<int>(c.alive.size()));
         EXPECT_FALSE(state.openPoolModified);
     }
@@ -98,7 +92,7 @@ TEST(CompactGlobalPool, MarksTheOpenPoolChangedOnlyWhenItRemovedSome) {
     state.WorkPool = PoolWithAlive({0, 0});
     CompactLiving(state, true);
     EXPECT_TRUE(state.openPoolModified);
-    EXPECT_EQ(Numbers(state.GlobalPool), (std::vector<int>{0, 2}));
+    EXPECT_EQ(test::NektoidNumbers(state.GlobalPool), (std::vector<int>{0, 2}));
     EXPECT_EQ(state.WorkPool.nekCount, 2);
 
     CompactLiving(state, false);

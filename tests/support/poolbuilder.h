@@ -273,6 +273,15 @@ inline PoolRecord MakePool(int nektoids, int food, bool fillReserved = false, st
     return MakePool(shape);
 }
 
+// The number field of each nektoid in use, in array order: which records a reordering or a
+// removal left where.
+inline std::vector<int> NektoidNumbers(const PoolRecord& pool) {
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < pool.nekUsed() && i < pool.neks.size(); ++i)
+        numbers.push_back(pool.neks[i].number);
+    return numbers;
+}
+
 // Whole-file helpers for fixtures on disk.
 inline void WriteBytes(const std::filesystem::path& path, const void* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
