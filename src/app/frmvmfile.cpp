@@ -28,6 +28,7 @@
 #include "pooledit/pooleditor.h"
 #include "pooledit/poolgrouping.h"
 #include "pooledit/thresholds.h"
+#include "series/seriesoptions.h"
 #include "series/seriestab.h"
 #include "series/startuptab.h"
 
@@ -58,6 +59,7 @@ frmVmFile::frmVmFile(Services& services, QWidget* parent)
     poolEditor = std::make_unique<PoolEditor>(*this);
     speciation = std::make_unique<Speciation>(*this);
     startupTab = std::make_unique<StartupTab>(*this);
+    seriesOptions = std::make_unique<SeriesOptions>(*this);
     seriesTab = std::make_unique<SeriesTab>(*this);
     startup();
 }

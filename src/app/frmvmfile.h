@@ -27,6 +27,7 @@ class ArchiveTab;
 class StartupTab;
 class SettingsFile;
 class SeriesTab;
+class SeriesOptions;
 class frmAbout;
 class frmHelp;
 class dlgNotification;
@@ -159,6 +160,8 @@ public:
     std::unique_ptr<StartupTab> startupTab;
     // The Create Series tab and the series loop.
     std::unique_ptr<SeriesTab> seriesTab;
+    // The Pool Series Options menu: the series options' check marks and modes.
+    std::unique_ptr<SeriesOptions> seriesOptions;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
