@@ -64,45 +64,7 @@ void OrderWorkPoolByGenes(AppState& state) {
     std::vector<const GeneSequence*> genes(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         genes[static_cast<std::size_t>(i)] = &pool.neks[static_cast<std::size_t>(i)].genes;
-    PackedGenes packed;
-    packed.assign(genes, state.geneCompareLimit);
-
-    // The chain is built on indices; the records move once at the end. The nektoids not yet in
-    // the chain keep their first order, so "the first of equals" is the lowest index.
-    std::vector<int> order(static_cast<std::size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    auto follow = [&](int i, int k) {
-        if (k <= 0) return;
-        const auto first = order.begin() + i + 1;
-        std::rotate(first, first + k, first + k + 1);
-    };
-    if (n <= kDistanceTableLimit) {
-        // Every distance below the limit at once, tile by tile, then the chain from the table.
-        std::vector<std::uint8_t> table(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-        NearDistances(packed, kCloseGenes, table.data());
-        for (int i = 0; i + 1 < n; ++i) {
-            const std::uint8_t* row =
-                table.data() +
-                static_cast<std::size_t>(order[static_cast<std::size_t>(i)]) * static_cast<std::size_t>(n);
-            int best = kCloseGenes;
-            int k = -1;
-            for (int c = 0; c < n - i - 1 && best > 0; ++c) {
-                const int d = row[static_cast<std::size_t>(order[static_cast<std::size_t>(i + 1 + c)])];
-                if (d < best) {
-                    best = d;
-                    k = c;
-                }
-            }
-            follow(i, k);
-        }
-    } else {
-        for (int i = 0; i + 1 < n; ++i) {
-            int distance = 0;
-            follow(i, NearestRow(packed, order[static_cast<std::size_t>(i)], order.data() + i + 1, n - i - 1,
-                                 kCloseGenes, distance));
-        }
-    }
-    ApplyOrder(pool.neks, order);
+    ApplyOrder(pool.neks, GeneticChain(genes, state.geneCompareLimit));
 }
 
 void OrderWorkPoolBySegmentCount(PoolRecord& pool) {
@@ -142,6 +104,99 @@ void ColourPlace(const NektoidRecord& nek, int n, double& x, double& y) {
 }
 
 }  // namespace
+
+std::vector<int> GeneticChain(std::span<const GeneSequence* const> genes, int geneCompareLimit,
+                              ChainMethod method) {
+    const int n = static_cast<int>(genes.size());
+    std::vector<int> chain;
+    chain.reserve(genes.size());
+    if (n == 0) return chain;
+    if (method == ChainMethod::Automatic)
+        method = n <= kDistanceTableLimit ? ChainMethod::Table : ChainMethod::Scan;
+
+    // The nektoids not yet in the chain keep their first order (each step moves one of them to
+    // the front of the rest), so the first of equally close ones is the one of lowest index,
+    // and without a close one the chain goes on with the lowest index left.
+    std::vector<bool> placed(static_cast<std::size_t>(n));
+    int lowest = 0;
+    auto place = [&](int k) {
+        placed[static_cast<std::size_t>(k)] = true;
+        chain.push_back(k);
+        while (lowest < n && placed[static_cast<std::size_t>(lowest)]) ++lowest;
+    };
+
+    if (method == ChainMethod::Table) {
+        // Possible relatives first: nektoids of different groups are never close. Each group's
+        // distances are then tabulated at once, tile by tile.
+        PackedGenes packed;
+        packed.assign(genes, geneCompareLimit);
+        std::vector<int> group;
+        CloseGroups(packed, kCloseGenes, group);
+        const int groups = group.empty() ? 0 : *std::max_element(group.begin(), group.end()) + 1;
+        std::vector<std::vector<int>> members(static_cast<std::size_t>(groups));
+        std::vector<int> local(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            auto& list = members[static_cast<std::size_t>(group[static_cast<std::size_t>(k)])];
+            local[static_cast<std::size_t>(k)] = static_cast<int>(list.size());
+            list.push_back(k);
+        }
+        std::vector<std::vector<std::uint8_t>> tables(static_cast<std::size_t>(groups));
+        PackedGenes part;
+        std::vector<const GeneSequence*> rows;
+        for (int g = 0; g < groups; ++g) {
+            const std::vector<int>& list = members[static_cast<std::size_t>(g)];
+            if (list.size() < 2) continue;
+            rows.clear();
+            for (int k : list) rows.push_back(genes[static_cast<std::size_t>(k)]);
+            part.assign(rows, geneCompareLimit);
+            auto& table = tables[static_cast<std::size_t>(g)];
+            table.resize(list.size() * list.size());
+            NearDistances(part, kCloseGenes, table.data());
+        }
+        // The members of each group not yet in the chain, by their place in the group.
+        std::vector<std::vector<int>> rest(static_cast<std::size_t>(groups));
+        for (int g = 0; g < groups; ++g) {
+            rest[static_cast<std::size_t>(g)].resize(members[static_cast<std::size_t>(g)].size());
+            std::iota(rest[static_cast<std::size_t>(g)].begin(), rest[static_cast<std::size_t>(g)].end(), 0);
+        }
+        for (int x = 0; static_cast<int>(chain.size()) < n;) {
+            place(x);
+            const auto g = static_cast<std::size_t>(group[static_cast<std::size_t>(x)]);
+            std::vector<int>& left = rest[g];
+            left.erase(std::lower_bound(left.begin(), left.end(), local[static_cast<std::size_t>(x)]));
+            const std::size_t size = members[g].size();
+            const std::uint8_t* row =
+                tables[g].data() + static_cast<std::size_t>(local[static_cast<std::size_t>(x)]) * size;
+            int best = kCloseGenes;
+            int next = -1;
+            for (std::size_t c = 0; c < left.size() && best > 0; ++c) {
+                const int d = row[static_cast<std::size_t>(left[c])];
+                if (d < best) {
+                    best = d;
+                    next = members[g][static_cast<std::size_t>(left[c])];
+                }
+            }
+            x = next >= 0 ? next : lowest;
+        }
+        return chain;
+    }
+
+    PackedGenes packed;
+    packed.assign(genes, geneCompareLimit);
+    std::vector<int> rest(static_cast<std::size_t>(n) - 1);
+    std::iota(rest.begin(), rest.end(), 1);
+    for (int x = 0;;) {
+        place(x);
+        if (rest.empty()) break;
+        int distance = 0;
+        const int k =
+            NearestRow(packed, x, rest.data(), static_cast<int>(rest.size()), kCloseGenes, distance);
+        const auto at = rest.begin() + std::max(k, 0);
+        x = *at;
+        rest.erase(at);
+    }
+    return chain;
+}
 
 void GravitateTowardCenter(AppState& state, float percent, bool nektoids, bool food) {
     const float t = StoreF32(1.0 - static_cast<double>(percent) / 100.0);

@@ -4,6 +4,8 @@
 // Positions are relative to the origin, the centre of the pool. Reordering moves whole records.
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "model/appstate.h"
 
@@ -30,6 +32,13 @@ void ArrangeAtStart(AppState& state, bool group, bool feedAll, bool gatherFood, 
 // unequal among the first geneCompareLimit, fewer than 100; the first of equals). With
 // globalPool, GlobalPool is copied into WorkPool, ordered there, and copied back.
 void OrderByGenes(AppState& state, bool globalPool);
+
+// The chain of OrderByGenes for these genes: their indices in chain order. Table tabulates the
+// distances of each group of possible relatives at once, Scan looks the closest up nektoid by
+// nektoid; both give the same chain, Automatic takes the table up to a few thousand nektoids.
+enum class ChainMethod { Automatic, Table, Scan };
+std::vector<int> GeneticChain(std::span<const GeneSequence* const> genes, int geneCompareLimit,
+                              ChainMethod method = ChainMethod::Automatic);
 
 // Ascending segment count, equal counts keeping their order. globalPool as OrderByGenes.
 void OrderBySegmentCount(AppState& state, bool globalPool);

@@ -177,7 +177,7 @@ struct InsideRule {
     }
 }
 
-// Nearest row and near distances: a pair is decided once its unequal genes reach the count to
+// Nearest row: a pair is decided once its unequal genes reach the count to
 // beat. Until done reaches that count no pair can have reached it; pairs that have not after
 // 128 genes are mostly close relatives, so later looks come at 256 and 512 only.
 struct BeatRule {
@@ -222,11 +222,36 @@ struct BeatRule {
     return found;
 }
 
+// Equal genes of row x against R rows y, like CountPairs, for NearDistances: the count ends
+// early (false) once every pair has cap unequal genes, looked at after 128, 256 and 512 genes
+// and given up at the first pair that has not; otherwise m holds the full counts.
+template <int R>
+[[gnu::always_inline]] inline bool CountUpToCap(const std::uint8_t* x, const std::uint8_t* const* y,
+                                                int blocks, int cap, int* m) {
+    Bytes32 acc[R];
+    for (int r = 0; r < R; ++r) acc[r] = Bytes32{};
+    int k = 0;
+    while (k < blocks) {
+        const int end = std::min(k + kChunkBlocks, blocks);
+        for (; k < end; ++k) {
+            const Bytes32 vx = *reinterpret_cast<const Bytes32*>(x + k * kBlock);
+            for (int r = 0; r < R; ++r)
+                acc[r] -= (*reinterpret_cast<const Bytes32*>(y[r] + k * kBlock) == vx);
+        }
+        const int done = k * kBlock;
+        if (k >= blocks || done < cap || (done & (done - 1)) != 0) continue;
+        int r = 0;
+        while (r < R && done - LaneSum(acc[r]) >= cap) ++r;
+        if (r == R) return false;
+    }
+    for (int r = 0; r < R; ++r) m[r] = LaneSum(acc[r]);
+    return true;
+}
+
 [[gnu::always_inline]] inline void NearDistancesBody(const PackedGenes& g, int cap, std::uint8_t* out) {
     const int n = g.rows();
     const auto stride = static_cast<std::size_t>(n);
     const int padding = Padding(g);
-    const BeatRule rule{cap};
     auto put = [&](int i, int j, int unequal) {
         const auto v = static_cast<std::uint8_t>(std::min(unequal, cap));
         out[static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j)] = v;
@@ -241,7 +266,7 @@ struct BeatRule {
             for (int r = 0; r < kTileRows; ++r) y[r] = g.row(i + r);
             const int c1 = std::min(c0 + kColumnBlock, i);
             for (int j = c0; j < c1; ++j) {
-                const bool full = CountPairs<kTileRows>(g.row(j), y, g.blocks(), rule, m);
+                const bool full = CountUpToCap<kTileRows>(g.row(j), y, g.blocks(), cap, m);
                 for (int r = 0; r < kTileRows; ++r) put(i + r, j, full ? g.limit() - (m[r] - padding) : cap);
             }
         }
@@ -250,7 +275,7 @@ struct BeatRule {
         const int from = i < tiledEnd ? i / kTileRows * kTileRows : 0;
         const std::uint8_t* y = g.row(i);
         for (int j = from; j < i; ++j) {
-            const bool full = CountPairs<1>(g.row(j), &y, g.blocks(), rule, m);
+            const bool full = CountUpToCap<1>(g.row(j), &y, g.blocks(), cap, m);
             put(i, j, full ? g.limit() - (m[0] - padding) : cap);
         }
     }
@@ -339,6 +364,81 @@ void WidenRange(const PackedGenes& genes, int rowBegin, int rowEnd, bool earlySt
 
 void NearDistances(const PackedGenes& genes, int cap, std::uint8_t* out) {
     Active().nearDistances(genes, std::clamp(cap, 0, 255), out);
+}
+
+namespace {
+
+// Root of row k, halving the path on the way.
+int Root(std::vector<int>& parent, int k) {
+    while (parent[static_cast<std::size_t>(k)] != k) {
+        parent[static_cast<std::size_t>(k)] =
+            parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(k)])];
+        k = parent[static_cast<std::size_t>(k)];
+    }
+    return k;
+}
+
+// A 64-bit hash of at most 16 bytes.
+std::uint64_t ChunkHash(const std::uint8_t* bytes, int length) {
+    std::uint8_t buffer[16] = {};
+    std::memcpy(buffer, bytes, static_cast<std::size_t>(length));
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, buffer, 8);
+    std::memcpy(&b, buffer + 8, 8);
+    std::uint64_t h = (a ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    h ^= (b + static_cast<std::uint64_t>(length)) * 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
+}
+
+}  // namespace
+
+void CloseGroups(const PackedGenes& genes, int cap, std::vector<int>& group) {
+    const int n = genes.rows();
+    const int limit = genes.limit();
+    std::vector<int> parent(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) parent[static_cast<std::size_t>(k)] = k;
+    if (cap < 1 || limit / cap < 3 || (limit + cap - 1) / cap > 16) {
+        // No split: every row joins the first. Chunks of fewer than 3 genes are equal by chance
+        // so often that the rows would end in one group anyway.
+        for (int k = 0; k < n; ++k) parent[static_cast<std::size_t>(k)] = 0;
+    } else {
+        // Rows closer than cap genes have fewer than cap unequal genes, so one of cap chunks of
+        // the packed genes is equal in both. Rows that share an equal chunk are joined; rows
+        // that share none differ in at least cap genes. A chunk's rows are found through a small
+        // open-addressed table of chunk hashes (equal hashes of unequal chunks only join more).
+        std::size_t slots = 16;
+        while (slots < static_cast<std::size_t>(n) * 2) slots *= 2;
+        std::vector<std::uint64_t> hashes(slots);
+        std::vector<int> rows(slots);
+        for (int c = 0; c < cap; ++c) {
+            const int begin = static_cast<int>(static_cast<long long>(c) * limit / cap);
+            const int end = static_cast<int>(static_cast<long long>(c + 1) * limit / cap);
+            std::fill(rows.begin(), rows.end(), -1);
+            for (int k = 0; k < n; ++k) {
+                const std::uint64_t h = ChunkHash(genes.row(k) + begin, end - begin);
+                std::size_t slot = static_cast<std::size_t>(h) & (slots - 1);
+                while (rows[slot] >= 0 && hashes[slot] != h) slot = (slot + 1) & (slots - 1);
+                if (rows[slot] < 0) {
+                    hashes[slot] = h;
+                    rows[slot] = k;
+                    continue;
+                }
+                const int a = Root(parent, rows[slot]);
+                const int b = Root(parent, k);
+                if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+            }
+        }
+    }
+    group.assign(static_cast<std::size_t>(n), -1);
+    int groups = 0;
+    std::vector<int> number(static_cast<std::size_t>(n), -1);
+    for (int k = 0; k < n; ++k) {
+        const int root = Root(parent, k);
+        if (number[static_cast<std::size_t>(root)] < 0) number[static_cast<std::size_t>(root)] = groups++;
+        group[static_cast<std::size_t>(k)] = number[static_cast<std::size_t>(root)];
+    }
 }
 
 int NearestRow(const PackedGenes& genes, int x, const int* candidates, int count, int below, int& distance) {

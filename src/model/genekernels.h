@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "model/records.h"
 
@@ -53,6 +54,12 @@ void WidenRange(const PackedGenes& genes, int rowBegin, int rowEnd, bool earlySt
 // differ, or cap when that is cap or more (cap at most 255). out holds rows x rows bytes; the
 // diagonal is 0. Pairs are left as soon as they reach cap.
 void NearDistances(const PackedGenes& genes, int cap, std::uint8_t* out);
+
+// Splits the rows into groups such that rows of different groups differ in at least cap of the
+// packed genes: group[i] is the group of row i (groups numbered from 0 in the order of their
+// first row). Rows that might be closer share a group; a group may also hold rows that are not.
+// With fewer than 3 x cap packed genes (or more than 16 x cap), all rows form one group.
+void CloseGroups(const PackedGenes& genes, int cap, std::vector<int>& group);
 
 // Among the rows candidates[0 .. count), the first of those with the fewest packed genes
 // unequal to row x, provided that number is below `below`; its position in candidates, or -1

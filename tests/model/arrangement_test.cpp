@@ -290,6 +290,11 @@ TEST(OrderByGenes, MatchesTheDefinitionOnFamiliesOfRelatives) {
         OrderByGenes(copy, false);
         const std::vector<int> expected = ChainByDefinition(state.WorkPool, limit);
         EXPECT_EQ(test::NektoidNumbers(copy.WorkPool), expected);
+        // Both ways of finding the closest give the chain.
+        std::vector<const GeneSequence*> genes;
+        for (const NektoidRecord& n : state.WorkPool.neks) genes.push_back(&n.genes);
+        EXPECT_EQ(GeneticChain(genes, limit, ChainMethod::Table), expected);
+        EXPECT_EQ(GeneticChain(genes, limit, ChainMethod::Scan), expected);
         // The chain really reorders: many nektoids follow one that is not their predecessor.
         int moved = 0;
         for (std::size_t k = 1; k < expected.size(); ++k) moved += expected[k] != expected[k - 1] + 1 ? 1 : 0;

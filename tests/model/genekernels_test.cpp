@@ -60,6 +60,35 @@ TEST(GeneKernels, NearDistancesAreTheDistancesUpToTheCap) {
     }
 }
 
+TEST(GeneKernels, CloseGroupsKeepEveryCloserPairTogether) {
+    const std::vector<GeneSequence> rows = Relatives(120);
+    std::vector<const GeneSequence*> entries;
+    for (const GeneSequence& g : rows) entries.push_back(&g);
+    for (int limit : {1000, 999, 317, 300, 299, 100, 0}) {
+        SCOPED_TRACE(limit);
+        PackedGenes packed;
+        packed.assign(entries, limit);
+        std::vector<int> group;
+        CloseGroups(packed, 100, group);
+        ASSERT_EQ(group.size(), rows.size());
+        int groups = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_LE(group[i], groups);  // numbered in the order of their first row
+            groups = std::max(groups, group[i] + 1);
+            for (std::size_t j = 0; j < i; ++j)
+                if (group[i] != group[j]) {
+                    EXPECT_GE(Plain(rows[i], rows[j], limit), 100) << i << " " << j;
+                }
+        }
+        if (limit >= 317) {
+            EXPECT_GT(groups, 15);  // the unrelated rows stand alone
+        }
+        if (limit < 300) {
+            EXPECT_EQ(groups, 1);
+        }
+    }
+}
+
 TEST(GeneKernels, NearestRowIsTheFirstOfTheClosestBelowTheBound) {
     const std::vector<GeneSequence> rows = Relatives(60);
     std::vector<const GeneSequence*> entries;
