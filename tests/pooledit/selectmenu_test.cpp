@@ -129,7 +129,14 @@ TEST_F(SelectMenuTest, TraitsMarkEveryNektoidWithTheLargestValueAndKeepOtherMark
          {},
          {1, 3}},
         {"most paternal", "mSelectPaternal", {{0, 4, 1, 0}, {0, 1, 1, 0}, {0, 0, 2, 0}}, {}, {2}},
-        {"differences below -1000 mark none", "mSelectMaternal", {{0, 0, 1500, 0}, {0, 0, 2000, 0}}, {}, {}},
+        // The largest difference, -1500, stands after row 0: below the start value it is
+        // not marked.
+        {"differences below -1000 mark none", "mSelectMaternal", {{0, 0, 2000, 0}, {0, 0, 1500, 0}}, {}, {}},
+        {"differences below -1000 mark none, paternal",
+         "mSelectPaternal",
+         {{0, 2000, 0, 0}, {0, 1500, 0, 0}},
+         {},
+         {}},
         {"ages below -1 mark none", "mSelectOldest", {{-5, 0, 0, 0}, {-3, 0, 0, 0}}, {}, {}},
         {"biggest eater",
          "mSelectBiggestEater",
