@@ -21,6 +21,7 @@ struct Group {
     std::vector<int> branching = {};
     bool moving = true;
     bool alive = true;
+    float velocity = 0.5f;  // velocityX of a moving one
 };
 
 // The pool in group order; returns the first index of every group.
@@ -30,7 +31,7 @@ PoolRecord PoolOf(const std::vector<Group>& groups, std::vector<std::size_t>* st
         if (starts) starts->push_back(pool.neks.size());
         for (int i = 0; i < g.count; ++i) {
             NektoidRecord n = test::MakeNektoid(static_cast<int>(pool.neks.size()), 1u);
-            n.velocityX = g.moving ? 0.5f : 0.0f;
+            n.velocityX = g.moving ? g.velocity : 0.0f;
             n.alive = g.alive ? 1 : 0;
             test::SetBody(n, g.colors, g.branching);
             pool.neks.push_back(n);
@@ -79,6 +80,16 @@ TEST(Minorities, KindsAndTheFairShareTable) {
          {{20, Same(4)}, {8, Same(3)}, {72, Same(5), {}, false}},
          Only(0, false),
          {}},
+        // Motion is the magnitude of velocityX, and exactly 4e-5 is none: the 72 then count
+        // only when they move backwards.
+        {"4e-5 is no motion",
+         {{20, Same(4)}, {8, Same(3)}, {72, Same(5), {}, true, true, 4e-5f}},
+         Only(0, false),
+         {}},
+        {"moving backwards is motion",
+         {{20, Same(4)}, {8, Same(3)}, {72, Same(5), {}, true, true, -0.5f}},
+         Only(0, false),
+         {0, 1}},
         {"all motionless, stillborns not counted",
          {{90, Same(4), {}, false}, {2, Same(3), {}, false}},
          Only(0, false),
@@ -97,6 +108,11 @@ TEST(Minorities, KindsAndTheFairShareTable) {
         // Colour sets ignore order and repeats: R B R and B R are one set.
         {"colour sets", {{20, {R, B, R}}, {20, {B, R}}, {60, {G}}}, Only(3), {}},
         {"colour sets differ", {{60, {R, B, R}}, {5, {B, G}}, {35, {G}}}, Only(3), {1}},
+        // A colour beyond 9 is no part of a set: R 10 is the kind of R, 65 strong.
+        {"colour sets ignore colours beyond 9", {{60, {R}}, {5, {R, 10}}, {35, {G}}}, Only(3), {}},
+        // Strictly less: 32 + 1 is no less than 99 / 3.
+        {"exactly the fair share", {{32, Same(3)}, {67, Same(4)}}, Only(0), {}},
+        {"one below the fair share", {{31, Same(3)}, {68, Same(4)}}, Only(0), {0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +206,58 @@ TEST(Minorities, TheTotalShrinksFromOneCriterionToTheNext) {
         ++clears;
     });
     EXPECT_EQ(clears, 20);
+}
+
+TEST(Minorities, EachCriterionLeavesTheTotalTheNextOneUses) {
+    // By segments a member still alive leaves the total, a killed one does not; by an order
+    // criterion a member still alive leaves it, and every member leaves it once more. Each
+    // case has a second criterion whose verdict turns on the total the first one left.
+    struct Case {
+        std::string name;
+        std::vector<Group> groups;
+        bool kill;
+        bool bySegments;    // else by branching, then by colour order
+        std::set<int> hit;  // groups marked (without kill) or killed
+    };
+    // Branching: ten of kind 1 among 100, a minority (11 < 100 / 3). Colour order: then 20 of
+    // green, 45 of blue and 35 of red-blue.
+    const std::vector<Group> ordered = {{10, Same(4, B), {1, 1, 1, 1}},
+                                        {20, Same(4, G), {3, 2, 1, 0}},
+                                        {35, Same(4, B), {3, 2, 1, 0}},
+                                        {35, {R, B, B, B}, {3, 2, 1, 0}}};
+    // Segments: ten of 3 among 100, killed. Branching: then 60 and 30 alive.
+    const std::vector<Group> counted = {
+        {10, Same(3)}, {60, Same(4), {3, 2, 1, 0}}, {30, Same(4), {1, 1, 1, 1}}};
+    const std::vector<Case> cases = {
+        // 100 - 2 x 10 = 80: a share of 80 / 4 = 20, which 20 + 1 does not fall below.
+        {"marking by branching takes each member out twice", ordered, false, false, {0}},
+        // 100 - 10 = 90 and the ten no kind: 90 / 4 = 22.5, and 21 falls below it.
+        {"killing by branching takes each member out once", ordered, true, false, {0, 1}},
+        // The total stays 100: 100 / 3 = 33.3, and 31 falls below it.
+        {"killing by segments leaves the total", counted, true, true, {0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::size_t> starts;
+        PoolRecord pool = PoolOf(c.groups, &starts);
+        MinorityOptions o;
+        o.killMutants = c.kill;
+        o.selectMutants = !c.kill;
+        o.bySegmentCount = c.bySegments;
+        o.byBranching = true;
+        o.byColorOrder = !c.bySegments;
+        o.byColors = false;
+        std::vector<int> marks(pool.neks.size(), 0);
+        FindMinorities(pool, o, [&](std::size_t k, MarkChange) { ++marks[k]; });
+        for (std::size_t g = 0; g < c.groups.size(); ++g) {
+            const bool hit = c.hit.count(static_cast<int>(g)) > 0;
+            for (int i = 0; i < c.groups[g].count; ++i) {
+                const std::size_t k = starts[g] + static_cast<std::size_t>(i);
+                EXPECT_EQ(marks[k], !c.kill && hit ? 1 : 0) << "group " << g;
+                EXPECT_EQ(pool.neks[k].alive, c.kill && hit ? 0 : 1) << "group " << g;
+            }
+        }
+    }
 }
 
 TEST(Minorities, MarkingWorksOnACopyOfTheOpenPool) {
