@@ -256,6 +256,16 @@ TEST_F(SelectionMenuTest, FeedSharesTheBudgetLeftInThePool) {
     trigger("mSelectPoolFeed");
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_EQ(state->GlobalPool.neks[k].energy, pool.neks[k].energy + 12.5f);
+
+    // The energy of the unmarked nektoids is spent too: 195,000 - 194,940 = 60 for two.
+    open(3, 100);
+    const float energies[] = {194900.0f, 20.0f, 20.0f};
+    for (std::size_t k = 0; k < 3; ++k) state->GlobalPool.neks[k].energy = energies[k];
+    mark(nektoidList(), {1, 2});
+    trigger("mSelectPoolFeed");
+    EXPECT_EQ(state->GlobalPool.neks[0].energy, 194900.0f);
+    EXPECT_EQ(state->GlobalPool.neks[1].energy, 50.0f);
+    EXPECT_EQ(state->GlobalPool.neks[2].energy, 50.0f);
 }
 
 TEST_F(SelectionMenuTest, DeleteAsksFirstAndCancelChangesNothing) {
