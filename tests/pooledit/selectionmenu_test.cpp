@@ -168,6 +168,38 @@ TEST_F(SelectionMenuTest, InvertTwiceGivesBackTheMarksAndTheCurrentItem) {
     EXPECT_EQ(nektoidList()->count(), 0);
 }
 
+// Invert sets busyFlag while it turns the marks over, so that the list's check handler
+// stays quiet, runs whatever it was, and puts it back as it was found.
+TEST_F(SelectionMenuTest, InvertTurnsTheMarksUnderBusyFlagAndRunsWhenBusy) {
+    open(5, 4);
+    int changes = 0, quiet = 0;
+    auto watch = [&](QListWidget* list) {
+        return QObject::connect(list, &QListWidget::itemChanged, list, [&](QListWidgetItem*) {
+            ++changes;
+            if (state->busyFlag) ++quiet;
+        });
+    };
+    const QMetaObject::Connection watches[] = {watch(nektoidList()), watch(foodList())};
+    for (const bool busyBefore : {false, true}) {
+        for (const int tab : {3, 4}) {
+            const char* item = tab == 3 ? "mSelectPoolInvert" : "mSelectFoodInvert";
+            QListWidget* list = tab == 3 ? nektoidList() : foodList();
+            window->selectTab(tab);
+            SCOPED_TRACE(item);
+            const std::set<int> before = marked(list);
+            changes = quiet = 0;
+            state->busyFlag = busyBefore;
+            trigger(item);
+            EXPECT_EQ(changes, list->count());
+            EXPECT_EQ(quiet, changes);
+            EXPECT_EQ(state->busyFlag, busyBefore);
+            EXPECT_EQ(marked(list), except(list->count(), before));
+        }
+    }
+    for (const QMetaObject::Connection& c : watches) QObject::disconnect(c);
+    state->busyFlag = false;
+}
+
 TEST_F(SelectionMenuTest, NothingMarkedChangesNothing) {
     open(4, 4);
     for (const char* item :

@@ -271,5 +271,35 @@ TEST_F(SelectMenuTest, MinorityItemsMarkAndUnmarkTheMembersOfRareKinds) {
     EXPECT_EQ(marked(), Range(0, 90));
 }
 
+// The commands set busyFlag while they change check marks, so that the list's check handler
+// stays quiet, and run whatever it was; it is put back as it was found.
+TEST_F(SelectMenuTest, MarksChangeUnderBusyFlagAndTheCommandsRunWhenBusy) {
+    PoolRecord pool = MinorityPool();
+    for (int k = 0; k < 100; ++k) pool.neks[static_cast<std::size_t>(k)].age = k % 7;
+    int changes = 0, quiet = 0;
+    const QMetaObject::Connection watch =
+        QObject::connect(list(), &QListWidget::itemChanged, list(), [&](QListWidgetItem*) {
+            ++changes;
+            if (state->busyFlag) ++quiet;
+        });
+    for (const bool busyBefore : {false, true}) {
+        SCOPED_TRACE(busyBefore ? "busy before" : "not busy before");
+        for (const char* item :
+             {"mSelectAll", "mSelectOldest", "mSelectMutantsBySegmentCount", "mDeSelectMutants"}) {
+            SCOPED_TRACE(item);
+            open(pool);
+            if (std::string(item) == "mDeSelectMutants") mark({90, 95});
+            changes = quiet = 0;
+            state->busyFlag = busyBefore;
+            trigger(item);
+            EXPECT_GT(changes, 0);
+            EXPECT_EQ(quiet, changes);
+            EXPECT_EQ(state->busyFlag, busyBefore);
+        }
+    }
+    QObject::disconnect(watch);
+    state->busyFlag = false;
+}
+
 }  // namespace
 }  // namespace vmfm
