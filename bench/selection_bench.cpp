@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <functional>
+#include <vector>
 
 #include "../tests/support/fakes.h"
 #include "../tests/support/poolbuilder.h"
@@ -62,34 +63,60 @@ struct Bench {
         QCoreApplication::processEvents();
     }
 
-    void run(benchmark::State& s, int tab, const char* item) {
+    static std::vector<bool> marks(const QListWidget* list) {
+        std::vector<bool> out;
+        for (int k = 0; k < list->count(); ++k) out.push_back(list->item(k)->checkState() == Qt::Checked);
+        return out;
+    }
+
+    // Runs the item; `expected` gives, from the marks before and the number of runs, the marks
+    // the list must show afterwards.
+    void run(benchmark::State& s, int tab, const char* item,
+             const std::function<bool(int k, bool before, long runs)>& expected) {
         window.selectTab(tab);
         QAction* action = window.findChild<QAction*>(QString::fromLatin1(item));
         if (!action || !action->isEnabled()) {
             s.SkipWithError("menu item missing or disabled");
             return;
         }
+        QListWidget* list = tab == 3 ? editor.lstSpeciatePool : editor.lstPoolFood;
+        const std::vector<bool> before = marks(list);
+        long runs = 0;
         for (auto _ : s) {
             action->trigger();
             QCoreApplication::processEvents();  // the redraw of the list
+            ++runs;
         }
+        const std::vector<bool> after = marks(list);
+        for (std::size_t k = 0; k < after.size(); ++k)
+            if (after[k] != expected(static_cast<int>(k), before[k], runs)) {
+                s.SkipWithError("wrong check marks afterwards");
+                return;
+            }
     }
 };
 
+// Each run turns every mark over.
+bool Inverted(int, bool before, long runs) {
+    return before != (runs % 2 == 1);
+}
+
 void InvertPoolSelection(benchmark::State& s, Bench& b) {
-    b.run(s, 3, "mSelectPoolInvert");
+    b.run(s, 3, "mSelectPoolInvert", Inverted);
 }
 
 void InvertFoodSelection(benchmark::State& s, Bench& b) {
-    b.run(s, 4, "mSelectFoodInvert");
+    b.run(s, 4, "mSelectFoodInvert", Inverted);
 }
 
+// Ages run 0 .. 96: the nektoids of age 96 are marked, the others keep their marks.
 void SelectOldest(benchmark::State& s, Bench& b) {
-    b.run(s, 3, "mSelectOldest");
+    b.run(s, 3, "mSelectOldest", [](int k, bool before, long) { return before || k % 97 == 96; });
 }
 
+// The rare bodies are the minorities: their marks go, the others stay.
 void DeselectMinorities(benchmark::State& s, Bench& b) {
-    b.run(s, 3, "mDeSelectMutants");
+    b.run(s, 3, "mDeSelectMutants", [](int k, bool before, long) { return before && k % 50 != 0; });
 }
 
 }  // namespace
