@@ -301,5 +301,28 @@ TEST_F(SelectMenuTest, MarksChangeUnderBusyFlagAndTheCommandsRunWhenBusy) {
     state->busyFlag = false;
 }
 
+// With a group criterion chosen, the marks a command sets by code are its own: the list's
+// check handler does not spread them to the current item's group.
+TEST_F(SelectMenuTest, AGroupCriterionDoesNotSpreadTheCommandsMarks) {
+    const int bySegments =
+        editor->comboSpeciatePoolGroup0->findText(QStringLiteral("same number of segments."));
+    ASSERT_GT(bySegments, 0);
+    PoolRecord pool = MinorityPool();
+    pool.neks[40].age = 1000;  // one of the 4-segment kind, like the current item
+    for (const char* item : {"mSelectOldest", "mSelectMutantsByColors"}) {
+        SCOPED_TRACE(item);
+        editor->comboSpeciatePoolGroup0->setCurrentIndex(0);
+        open(pool);
+        mark({3});
+        editor->comboSpeciatePoolGroup0->setCurrentIndex(bySegments);
+        list()->setCurrentRow(2);  // unmarked, 4 segments
+        trigger(item);
+        std::set<int> expected = std::string(item) == "mSelectOldest" ? std::set<int>{40} : Range(90, 98);
+        expected.insert(3);
+        EXPECT_EQ(marked(), expected);
+    }
+    editor->comboSpeciatePoolGroup0->setCurrentIndex(0);
+}
+
 }  // namespace
 }  // namespace vmfm
