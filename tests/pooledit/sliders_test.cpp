@@ -350,5 +350,33 @@ TEST_F(SlidersTest, AHiddenSliderTakesTheFocusBackWhenShownAgain) {
     EXPECT_TRUE(width->hasFocus());
 }
 
+// Width and Height hidden together while Width has the focus: Height takes the focus from
+// Width only to lose it at once, and the focus still goes back to Width, not to Height.
+TEST_F(SlidersTest, TheFocusGoesBackToTheSliderThatHadItWhenTwoAreHiddenTogether) {
+    openNektoids({0, 100, 400});  // y 0 .. 20: Height shown as well
+    window->selectTab(3);
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    checkNektoids({0, 1, 2});
+    SelectionSlider* width = sliders->SliderSpeciatePoolNektoidWidth;
+    SelectionSlider* height = sliders->SliderSpeciatePoolNektoidHeight;
+    ASSERT_FALSE(height->isHidden());
+    width->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(width->hasFocus());
+    {
+        BusyGuard busy(*state);
+        editor->lstSpeciatePool->item(0)->setCheckState(Qt::Unchecked);
+        editor->lstSpeciatePool->item(1)->setCheckState(Qt::Unchecked);
+    }
+    sliders->setSpeciatePoolSliders();
+    ASSERT_TRUE(width->isHidden());
+    ASSERT_TRUE(height->isHidden());
+    checkNektoids({0, 1});
+    ASSERT_FALSE(height->isHidden());
+    EXPECT_TRUE(width->hasFocus());
+    EXPECT_FALSE(height->hasFocus());
+}
+
 }  // namespace
 }  // namespace vmfm
