@@ -145,6 +145,19 @@ TEST(FoodProximity, LimitAndDistanceRule) {
                          FoodProximityLimit(0)));
 }
 
+// While busyFlag is set a check takes no family along, but the box still shows and hides
+// the threshold controls.
+TEST_F(FoodSelectionTest, BusyStopsTheItemCheckButNotTheBox) {
+    open({test::MakeFood(1, 0, 0), test::MakeFood(1, 0, 0)});
+    state->busyFlag = true;
+    userToggles(1);
+    EXPECT_EQ(checkedRows(), std::vector<int>{1});
+    EXPECT_TRUE(state->busyFlag);
+    combo->setCurrentIndex(2);
+    for (QWidget* control : thresholdControls()) EXPECT_FALSE(control->isHidden());
+    state->busyFlag = false;
+}
+
 TEST_F(FoodSelectionTest, ACheckWithoutACurrentItemChangesNothingElse) {
     open({test::MakeFood(1, 0, 0), test::MakeFood(1, 0, 0)});
     list()->setCurrentRow(-1);

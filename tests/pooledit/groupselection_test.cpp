@@ -511,6 +511,29 @@ TEST_F(GroupSelectionTest, ACheckWithoutACurrentItemChangesNothingElse) {
     EXPECT_EQ(checkedRows(), (std::vector<int>{0, 2, 5}));
 }
 
+// While busyFlag is set the item-check handler returns at once (only the toggled item
+// changes and the flag stays set), but the boxes' change handlers still run the chain.
+TEST_F(GroupSelectionTest, BusyStopsTheItemCheckButNotTheBoxes) {
+    openSpecies();
+    state->busyFlag = true;
+    userToggles(2);
+    EXPECT_EQ(checkedRows(), std::vector<int>{2});
+    EXPECT_TRUE(state->busyFlag);
+    selection->comboSpeciatePoolBool0->setCurrentIndex(1);
+    EXPECT_FALSE(selection->comboSpeciatePoolGroup1->isHidden());
+    state->poolSpeciationPending = true;
+    editor->comboSpeciatePoolGroup0->setCurrentIndex(2);
+    EXPECT_FALSE(list()->isEnabled());
+    editor->comboSpeciatePoolGroup0->setCurrentIndex(1);
+    EXPECT_TRUE(list()->isEnabled());
+    state->busyFlag = false;
+    state->poolSpeciationPending = false;
+    EXPECT_EQ(
+        editor->comboSpeciatePoolGroup0->toolTip(),
+        QStringLiteral("Select or deselect the group of nektoids indicated here by clicking the checkbox "
+                       "for a nektoid in the desired group in the list below."));
+}
+
 // "extended species." holds the list while a grouping is pending; the timer lets it go when
 // the grouping has ended, and a click then takes the whole group.
 TEST_F(GroupSelectionTest, ExtendedSpeciesWaitsForThePendingGrouping) {
