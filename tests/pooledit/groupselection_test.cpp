@@ -286,8 +286,13 @@ TEST(GroupCriteria, ColorSignatureKeepsTheOrderOfFirstAppearance) {
     EXPECT_EQ(s.colors[0], Blue);
     EXPECT_EQ(s.colors[1], Red);
     EXPECT_EQ(s.colors[2], Yellow);
-    n.segmentCount = 99;  // beyond the record: only its 16 segments are read
-    EXPECT_LE(ColorSignatureOf(n).count, 16);
+    // A count beyond the record reads its 16 segments, the last one included.
+    test::SetBody(n,
+                  {Blue, Blue, Red, Blue, Yellow, Red, Red, Red, Red, Red, Red, Red, Red, Red, Red, Purple});
+    n.segmentCount = 99;
+    const ColorSignature all = ColorSignatureOf(n);
+    ASSERT_EQ(all.count, 4);
+    EXPECT_EQ(all.colors[3], Purple);
 }
 
 // ---- the boxes and the item-check handler in the window ------------------------------------
