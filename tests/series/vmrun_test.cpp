@@ -192,10 +192,10 @@ protected:
     std::string exchange() const {
         return QDir(app).filePath(QStringLiteral("recent_pool_version_4.vlm")).toStdString();
     }
-    SimWindow waitForWindow(std::int32_t pid) {
+    SimWindow waitForWindow(std::int32_t pid, int limitMs = 10000) {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 10000) {
+        while (t.elapsed() < limitMs) {
             if (const SimWindow w = run().FindSimulationWindow(pid)) return w;
             QTest::qWait(10);
         }
@@ -277,6 +277,27 @@ TEST_F(StandinRun, OnlyFullPathsOfExecutableFilesAreStarted) {
     EXPECT_EQ(
         simulator.createProcess(standin.toStdString(), (app + QStringLiteral("/missing")).toStdString()), 0);
     EXPECT_TRUE(simulator.runningChildren().empty());
+}
+
+TEST_F(StandinRun, AWindowsProgramIsStartedThroughWineFoundAndClosed) {
+#ifndef VMFM_STANDIN_WIN
+    GTEST_SKIP() << "needs wine and the MinGW cross-compiler";
+#else
+    QDir().mkpath(velmorra);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VMFM_STANDIN_WIN),
+                            QDir(velmorra).filePath(QStringLiteral("Velmorra4.exe"))));
+    WriteBytes(exchange(), EncodePool(MakePool(3, 3)));
+    const std::int32_t pid = run().StartSimulation();
+    ASSERT_GT(pid, 0);
+    // A first start of wine sets up its prefix, which takes a while.
+    const SimWindow window = waitForWindow(pid, 90000);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(simulator.windowProcessId(window), pid);
+    run().CloseSimulation(window);
+    EXPECT_TRUE(simulator.processEnded(pid));
+    EXPECT_TRUE(StandinLog(app).contains(QStringLiteral("close")));
+    EXPECT_TRUE(StandinLog(app).contains(QStringLiteral("write")));
+#endif
 }
 
 TEST(X11SimulatorWithoutDisplay, FindsNothingAndSaysWhy) {
