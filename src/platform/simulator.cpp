@@ -94,6 +94,7 @@ void defaultPause() {
 struct X11Simulator::Impl {
     Display* display = nullptr;
     bool opened = false;
+    SteadyClock::time_point lastAttempt{};
     std::string reason;
     Atom netClientListStacking = 0, netActiveWindow = 0, netWmPid = 0, wmProtocols = 0, wmDeleteWindow = 0;
 
@@ -110,8 +111,12 @@ struct X11Simulator::Impl {
     }
 
     Display* open() {
-        if (opened) return display;
+        // A display that could not be opened is tried again, at most once a second: a server
+        // that was starting or resetting may take the connection a moment later.
+        if (display) return display;
+        if (opened && SteadyClock::now() - lastAttempt < std::chrono::seconds(1)) return nullptr;
         opened = true;
+        lastAttempt = SteadyClock::now();
         const char* name = std::getenv("DISPLAY");
         display = XOpenDisplay(nullptr);
         if (!display) {
@@ -121,6 +126,7 @@ struct X11Simulator::Impl {
                                      "cannot be found.";
             return nullptr;
         }
+        reason.clear();
         netClientListStacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
         netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
         netWmPid = XInternAtom(display, "_NET_WM_PID", False);

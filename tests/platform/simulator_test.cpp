@@ -24,6 +24,10 @@ protected:
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (xvfb-run)";
         display = XOpenDisplay(nullptr);
+        for (int attempt = 0; !display && attempt < 40; ++attempt) {
+            QTest::qWait(50);
+            display = XOpenDisplay(nullptr);
+        }
         ASSERT_NE(display, nullptr);
         className = "vmfm-test-" + std::to_string(getpid());
     }

@@ -87,7 +87,12 @@ int main() {
     }
     logLine(havePool ? "read " + std::to_string(pool.nekCount) : "read failed");
 
+    // A server that is resetting refuses connections for a moment.
     Display* d = XOpenDisplay(nullptr);
+    for (int attempt = 0; !d && attempt < 40; ++attempt) {
+        usleep(50000);
+        d = XOpenDisplay(nullptr);
+    }
     if (!d) {
         logLine("no display");
         return 2;
