@@ -16,6 +16,7 @@
 #include "platform/simulator.h"
 #include "pooledit/pooleditor.h"
 #include "pooledit/selectionslider.h"
+#include "series/seriesloop.h"
 #include "series/vmrun.h"
 
 namespace vmfm {
@@ -60,6 +61,7 @@ SeriesTab::SeriesTab(frmVmFile& window)
     vmRun_ = std::make_unique<VmRun>(
         *simulator, dialogs_, [this] { return window_.comboVelmorraPath->currentText(); },
         window.services().appFolder);
+    loop_ = std::make_unique<SeriesLoop>(*this);
 }
 
 SeriesTab::~SeriesTab() = default;
@@ -164,6 +166,14 @@ void SeriesTab::cmdCreateSeriesNow_Click() {
         b->setVisible(true);
     cmdCreateSeriesNow->setVisible(false);
     cmdCreateSeriesStop->setFocus();
+    running_ = true;
+    loop_->EvolvePoolSeries();
+    running_ = false;
+    QCoreApplication::processEvents();
+    if (closeAfterSeries_) {
+        closeAfterSeries_ = false;
+        window_.close();
+    }
 }
 
 void SeriesTab::showIdleButtons() {
@@ -188,6 +198,7 @@ void SeriesTab::cmdCreateSeriesNext_Click() {
 bool SeriesTab::endSeriesBeforeClose() {
     if (!running_) return false;
     closeAfterSeries_ = true;
+    loop_->endForClose();
     return true;
 }
 

@@ -20,6 +20,7 @@ class Dialogs;
 class SelectionSlider;
 class Simulator;
 class VmRun;
+class SeriesLoop;
 
 class SeriesTab : public QObject {
     Q_OBJECT
@@ -71,6 +72,7 @@ public:
 
     // Starts, finds and closes Velmorra.
     VmRun& vmRun() { return *vmRun_; }
+    SeriesLoop& loop() { return *loop_; }
     frmVmFile& window() { return window_; }
 
     // True while a series runs.
@@ -90,6 +92,7 @@ private:
     Dialogs& dialogs_;
     std::unique_ptr<Simulator> ownSimulator_;
     std::unique_ptr<VmRun> vmRun_;
+    std::unique_ptr<SeriesLoop> loop_;
     bool running_ = false;
     bool closeAfterSeries_ = false;
 };

@@ -128,6 +128,17 @@ TEST(CreateSeriesTab, StopOnlyChangesTheButtonsAndTheOtherTwoOnlySetFlags) {
     EXPECT_TRUE(t.cmdCreateSeriesNext->isHidden());
 }
 
+TEST(CreateSeriesTab, CancellingTheStartDialogEndsTheSeriesAtOnce) {
+    TabFixture f;
+    f.dialogs.expectFile(QString());
+    f.tab->cmdCreateSeriesNow->click();
+    EXPECT_EQ(f.dialogs.last().request.title, QStringLiteral("Select Pool File"));
+    EXPECT_FALSE(f.tab->cmdCreateSeriesNow->isHidden());
+    EXPECT_TRUE(f.tab->cmdCreateSeriesStop->isHidden());
+    EXPECT_FALSE(f.tab->sliderTimeDelay->selectRange());
+    EXPECT_FALSE(f.window->state().busyFlag);
+}
+
 // ---- offspring ---------------------------------------------------------------------------
 
 TEST(SaveOffspring, OneWholePoolForTheStartPoolAndForSuffixesEndingInNine) {

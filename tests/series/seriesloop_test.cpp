@@ -1,0 +1,283 @@
+// The series loop with the stand-in simulator on a real X display and a fast clock: the
+// parents it takes, the files it writes, the buttons, the waits for a late or missing window,
+// the retries after an extinct run, and its failures. Every test ends with the editor free
+// again (busyFlag clear) and leaves no stand-in running.
+
+#include "series/seriesloop.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "model/poolfile.h"
+#include "pooledit/selectionslider.h"
+#include "series/seriesfixture.h"
+#include "series/seriestab.h"
+#include "support/poolbuilder.h"
+
+namespace vmfm::test {
+namespace {
+
+class SeriesLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (xvfb-run)";
+        f.open();
+        f.window->findChild<QTimer*>(QStringLiteral("tmrMultiTask"))->stop();
+        tab = f.window->seriesTab.get();
+        tab->loop().pollMilliseconds = 2;
+        tab->sliderTimeDelay->setValue(7);
+        f.window->selectTab(6);
+        velmorra = f.path(QStringLiteral("Velmorra"));
+        InstallStandin(velmorra);
+        f.window->comboVelmorraPath->setEditText(velmorra);
+        QDir().mkpath(f.path(QStringLiteral("pools")));
+        series = f.path(QStringLiteral("pools/pool_.vlm"));
+        WriteStandinSettings(f.dir.path(), {{"run_seconds", "20"}});
+    }
+    void TearDown() override {
+        if (!f.window) return;
+        EXPECT_FALSE(f.window->state().busyFlag);
+        EXPECT_FALSE(tab->running());
+        EXPECT_FALSE(tab->cmdCreateSeriesNow->isHidden());
+        EXPECT_TRUE(tab->cmdCreateSeriesStop->isHidden());
+    }
+
+    void writePool(const QString& suffix, const PoolRecord& pool) {
+        WriteBytes(SeriesTab::SuffixedPoolPath(series, suffix).toStdString(), EncodePool(pool));
+    }
+    bool written(const QString& suffix) const {
+        return QFileInfo::exists(SeriesTab::SuffixedPoolPath(series, suffix));
+    }
+    PoolRecord readPool(const QString& suffix) {
+        PoolRecord pool;
+        const std::string bytes = ReadBytes(SeriesTab::SuffixedPoolPath(series, suffix).toStdString());
+        DecodePool(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), pool, 4, 5);
+        return pool;
+    }
+    QStringList log() const { return StandinLog(f.dir.path()); }
+    // A run is on: the slider shows its progress (runs longer than the slider's minimum).
+    bool inRun() const { return tab->sliderTimeDelay->selLength() > 0; }
+    // Velmorra's window is open.
+    bool windowOpen() const {
+        const QStringList lines = log();
+        return lines.count(QStringLiteral("open")) > lines.count(QStringLiteral("close"));
+    }
+    void setOption(const char* name, bool on) {
+        QAction* item = f.window->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        item->setChecked(on);
+    }
+
+    // Starts the series on the start pool; `drive` is called every few milliseconds while it
+    // runs. A series that has not ended after `limitMs` is stopped and fails the test.
+    void runSeries(const std::function<void()>& drive, int limitMs = 20000,
+                   const std::function<void()>& thenExpect = {}) {
+        f.dialogs.expectFile(series);
+        if (thenExpect) thenExpect();
+        QElapsedTimer real;
+        real.start();
+        QTimer driver;
+        driver.setInterval(3);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (real.elapsed() > limitMs) {
+                ADD_FAILURE() << "the series did not end";
+                f.window->selectTab(6);
+                tab->cmdCreateSeriesStop->click();
+                return;
+            }
+            drive();
+        });
+        driver.start();
+        tab->cmdCreateSeriesNow->click();
+        driver.stop();
+    }
+    // Stops the series (with the tab shown) once `done` holds.
+    void runUntil(const std::function<bool()>& done, int limitMs = 20000) {
+        runSeries(
+            [&] {
+                if (!tab->cmdCreateSeriesStop->isHidden() && done()) tab->cmdCreateSeriesStop->click();
+            },
+            limitMs);
+    }
+
+    SeriesFixture f;
+    SeriesTab* tab = nullptr;
+    QString velmorra, series;
+};
+
+TEST_F(SeriesLoopTest, ABranchingSeriesWritesZeroThenDoubleZeroAndOne) {
+    writePool(QString(), MakePool(12, 30));
+    runUntil([&] { return written(QStringLiteral("1")); });
+    EXPECT_TRUE(written(QStringLiteral("0")));
+    EXPECT_TRUE(written(QStringLiteral("00")));
+    EXPECT_FALSE(written(QStringLiteral("10")));  // parent 1 was stopped: nothing written for it
+    EXPECT_FALSE(written(QStringLiteral("2")));
+    // Offspring 0 is the start pool after one run: 20 seconds older.
+    EXPECT_EQ(readPool(QStringLiteral("0")).header.clock, MakePool(12, 30).header.clock + 20);
+    EXPECT_GE(log().filter(QStringLiteral("start")).size(), 3);
+    EXPECT_FALSE(tab->sliderTimeDelay->selectRange());
+    EXPECT_EQ(tab->sliderTimeDelay->selLength(), 0);
+}
+
+TEST_F(SeriesLoopTest, ContinueModeSkipsTheParentsWhoseOffspringAreThere) {
+    for (const char* s : {"", "0", "00", "1", "10", "2", "20", "3", "30"})
+        writePool(QString::fromLatin1(s), MakePool(12, 30));
+    writePool(QStringLiteral("4"), MakePool(9, 30));
+    runUntil([&] { return written(QStringLiteral("40")); });
+    EXPECT_TRUE(log().contains(QStringLiteral("read 9")));
+    EXPECT_EQ(log().filter(QStringLiteral("start")).size() >= 1, true);
+    EXPECT_FALSE(log().contains(QStringLiteral("read 12")));  // no earlier parent ran
+}
+
+TEST_F(SeriesLoopTest, StopWithTheTabShownWritesNothingForThatParent) {
+    writePool(QString(), MakePool(12, 30));
+    tab->sliderTimeDelay->setValue(500);
+    runUntil([&] { return inRun(); });
+    EXPECT_FALSE(written(QStringLiteral("0")));
+    EXPECT_TRUE(log().contains(QStringLiteral("close")));  // Velmorra was closed
+    EXPECT_TRUE(f.simulator.runningChildren().empty());
+}
+
+TEST_F(SeriesLoopTest, StopWithAnotherTabShownLetsTheSeriesGoOn) {
+    writePool(QString(), MakePool(12, 30));
+    bool stopped = false;
+    runSeries([&] {
+        if (!stopped && windowOpen()) {
+            tab->cmdCreateSeriesStop->click();
+            f.window->selectTab(1);
+            stopped = true;
+        }
+        if (stopped && written(QStringLiteral("00"))) f.window->selectTab(6);
+    });
+    EXPECT_TRUE(written(QStringLiteral("0")));
+    EXPECT_TRUE(written(QStringLiteral("00")));
+}
+
+TEST_F(SeriesLoopTest, SaveAndContinueTakesTheResultAsIfTheTimeWereUp) {
+    writePool(QString(), MakePool(12, 30));
+    tab->sliderTimeDelay->setValue(500);
+    bool pressed = false;
+    runSeries([&] {
+        if (!pressed && inRun()) {
+            tab->cmdCreateSeriesNext->click();
+            pressed = true;
+        }
+        if (written(QStringLiteral("0"))) tab->cmdCreateSeriesStop->click();
+    });
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(written(QStringLiteral("0")));
+}
+
+TEST_F(SeriesLoopTest, RestartRunsTheSameParentAgain) {
+    writePool(QString(), MakePool(12, 30));
+    tab->sliderTimeDelay->setValue(500);
+    int restarts = 0;
+    runSeries([&] {
+        const int starts = static_cast<int>(log().filter(QStringLiteral("start")).size());
+        if (inRun() && restarts < starts && restarts < 2) {
+            tab->cmdCreateSeriesRestart->click();
+            ++restarts;
+            tab->sliderTimeDelay->setSelLength(0);
+        }
+        if (starts >= 3 && inRun()) tab->cmdCreateSeriesStop->click();
+    });
+    EXPECT_EQ(restarts, 2);
+    EXPECT_FALSE(written(QStringLiteral("0")));  // the result is taken, but the parent runs again
+    EXPECT_EQ(log().filter(QStringLiteral("start")).size(), 3);
+}
+
+TEST_F(SeriesLoopTest, AWindowThatOpensLateIsWaitedFor) {
+    // The probing lasts about 10 seconds of the clock (0.5 s); the window comes after 12.
+    WriteStandinSettings(f.dir.path(), {{"run_seconds", "20"}, {"open_delay_ms", "600"}});
+    writePool(QString(), MakePool(12, 30));
+    runUntil([&] { return written(QStringLiteral("0")); });
+    EXPECT_TRUE(written(QStringLiteral("0")));
+}
+
+TEST_F(SeriesLoopTest, AWindowNeverFoundEndsTheSeries) {
+    WriteStandinSettings(f.dir.path(), {{"never_open", "1"}, {"lifetime_seconds", "20"}});
+    writePool(QString(), MakePool(12, 30));
+    f.clock.rate = 200;  // nothing to wait for in real time
+    runSeries([] {});
+    EXPECT_FALSE(written(QStringLiteral("0")));
+    EXPECT_EQ(log().filter(QStringLiteral("start")).size(), 1);
+}
+
+TEST_F(SeriesLoopTest, AVelmorraFolderWithoutVelmorraEndsTheSeriesWithBothMessages) {
+    writePool(QString(), MakePool(12, 30));
+    f.window->comboVelmorraPath->setEditText(f.path(QStringLiteral("nowhere")));
+    f.clock.rate = 200;
+    runSeries([] {}, 20000,
+              [&] {
+                  f.dialogs.expectMessage(
+                      QStringLiteral("Unable to start Velmorra.  Please select the correct Velmorra path "
+                                     "and try again. ") +
+                      f.path(QStringLiteral("nowhere/Velmorra.exe")));
+                  f.dialogs.expectMessage(
+                      QStringLiteral("Velmorra could not be found at the specified location.  Please "
+                                     "select the correct Velmorra program path in the field provided."));
+              });
+    EXPECT_FALSE(written(QStringLiteral("0")));
+    // The pool to run was handed over in the program's own folder.
+    EXPECT_TRUE(QFileInfo::exists(f.path(QStringLiteral("recent_pool_version_4.vlm"))));
+}
+
+TEST_F(SeriesLoopTest, AnExtinctRunIsRetriedWithTwoCopiesOfTheParent) {
+    setOption("mCloneWhenExtinct", true);
+    setOption("mSeriesExtinction", false);
+    WriteStandinSettings(f.dir.path(), {{"run_seconds", "20"}, {"extinct", "1"}});
+    writePool(QString(), MakePool(10, 30));
+    bool revived = false;
+    runUntil([&] {
+        if (!revived && log().contains(QStringLiteral("write 0"))) {
+            WriteStandinSettings(f.dir.path(), {{"run_seconds", "20"}});
+            revived = true;
+        }
+        return written(QStringLiteral("0"));
+    });
+    const QStringList reads = log().filter(QStringLiteral("read"));
+    ASSERT_GE(reads.size(), 2);
+    EXPECT_EQ(reads[0], QStringLiteral("read 10"));
+    EXPECT_EQ(reads[1], QStringLiteral("read 20"));  // the parent and its clone
+    EXPECT_GT(readPool(QStringLiteral("0")).nekCount, 0);
+}
+
+TEST_F(SeriesLoopTest, AnEmptyStartPoolCannotBeLoaded) {
+    setOption("mSeriesExtinction", false);
+    writePool(QString(), MakePool(0, 30));
+    runSeries([] {}, 20000, [&] { f.dialogs.expectMessage(QStringLiteral("Unable to Load Nektoids.")); });
+    EXPECT_TRUE(log().isEmpty());  // Velmorra never started
+}
+
+TEST_F(SeriesLoopTest, AMissingStartPoolIsNothingToLoad) {
+    runSeries([] {}, 20000, [&] { f.dialogs.expectMessage(QStringLiteral("Nothing to Load")); });
+    EXPECT_TRUE(log().isEmpty());
+}
+
+TEST_F(SeriesLoopTest, ClosingTheWindowEndsTheSeriesFirst) {
+    writePool(QString(), MakePool(12, 30));
+    tab->sliderTimeDelay->setValue(500);
+    f.window->show();
+    bool asked = false;
+    runSeries([&] {
+        if (!asked && inRun()) {
+            asked = true;
+            f.window->close();
+        }
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(log().contains(QStringLiteral("close")));
+    EXPECT_FALSE(f.window->isVisible());
+    EXPECT_TRUE(f.simulator.runningChildren().empty());
+}
+
+}  // namespace
+}  // namespace vmfm::test
