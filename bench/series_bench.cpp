@@ -64,9 +64,12 @@ struct Setup {
     Setup() { test::WriteBytes(exchange, EncodePool(SeriesPool(7))); }
 };
 
+// The argument is the number of compared genes: 100 with Quick Speciate (checked at start),
+// 1000 without.
 void BM_SeriesWorkBetweenRuns(benchmark::State& bench) {
     Setup setup;
     AppState& state = *setup.state;
+    state.geneCompareLimit = static_cast<std::int16_t>(bench.range(0));
     for (auto _ : bench) {
         ReadPoolFile(state, setup.host, setup.exchange, false);
         SortByAge(state, false);
@@ -86,7 +89,19 @@ void BM_SeriesWorkBetweenRuns(benchmark::State& bench) {
     bench.counters["part0"] = state.splitPools[0].nekCount;
     bench.counters["part1"] = state.splitPools[1].nekCount;
 }
-BENCHMARK(BM_SeriesWorkBetweenRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeriesWorkBetweenRuns)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The genetic split alone.
+void BM_OffspringSplit(benchmark::State& bench) {
+    Setup setup;
+    const PoolRecord pool = SeriesPool(7);
+    PoolRecord a, b;
+    for (auto _ : bench) {
+        SplitOffspringPool(pool, static_cast<int>(bench.range(0)), setup.random, a, b);
+        benchmark::DoNotOptimize(a.nekCount);
+    }
+}
+BENCHMARK(BM_OffspringSplit)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_SeriesSuccessfulFromFolder(benchmark::State& bench) {
     Setup setup;

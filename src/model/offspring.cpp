@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/genes.h"
 
@@ -37,13 +38,16 @@ void SplitOffspringPool(const PoolRecord& pool, int geneCompareLimit, RandomSour
     const int n = static_cast<int>(std::min(pool.nekUsed(), pool.neks.size()));
     if (n < 2) return;
     const auto& neks = pool.neks;
+    // The genes side by side: the pair scan then reads 1 KB per nektoid, not a 4 KB record.
+    std::vector<GeneSequence> genes(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) genes[static_cast<std::size_t>(i)] = neks[static_cast<std::size_t>(i)].genes;
 
     // Poles: the first pair (i, j), j < i, with the largest distance.
     int best = -1, a = 1, b = 0;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < i; ++j) {
-            const int d = GeneDistance(neks[static_cast<std::size_t>(i)].genes,
-                                       neks[static_cast<std::size_t>(j)].genes, geneCompareLimit);
+            const int d = GeneDistance(genes[static_cast<std::size_t>(i)], genes[static_cast<std::size_t>(j)],
+                                       geneCompareLimit);
             if (d > best) {
                 best = d;
                 a = i;
