@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 #include <stdexcept>
 
@@ -43,7 +44,7 @@ struct SeriesFixture {
     std::unique_ptr<frmVmFile> window;
 
     SeriesFixture() {
-        simulator.pause = [] { QCoreApplication::processEvents(); };
+        simulator.pause = [] { QTest::qWait(2); };
     }
 
     frmVmFile& open() {
