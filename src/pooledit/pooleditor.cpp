@@ -303,6 +303,25 @@ bool PoolEditor::loadPoolFile(const QString& fileName, bool globalPool) {
     return ReadPoolFile(state_, window_.host(), ss(fileName), globalPool);
 }
 
+bool PoolEditor::saveChangedOpenPool() {
+    QString target = qs(state_.openPoolPath);
+    if (target.isEmpty()) {
+        // No file to save it over: an empty name could never be written.
+        target = window_.locateDestFile(poolArchiveFolder(), QString(), QStringLiteral("vlm"),
+                                        QStringLiteral("Pool Files"), QStringLiteral("Save Pool As"));
+        if (target.isEmpty()) return false;
+    }
+    while (!savePoolFile(target, true)) {
+        if (dialogs_.message(QStringLiteral("Error saving file."),
+                             QStringLiteral("Velmorra File Manager - Species Load"),
+                             Buttons::RetryCancel) != Answer::Retry)
+            return false;
+    }
+    state_.openPoolModified = false;
+    state_.openPoolPath = ss(target);
+    return true;
+}
+
 void PoolEditor::initiateLoadPoolFile() {
     if (state_.openPoolModified) {
         const Answer answer = dialogs_.message(
@@ -310,15 +329,7 @@ void PoolEditor::initiateLoadPoolFile() {
                 "The currently open pool file has been changed.  Save changes before opening another file?"),
             QStringLiteral("File Has Changed"), Buttons::YesNoCancel);
         if (answer == Answer::Cancel) return;
-        if (answer == Answer::Yes) {
-            while (!savePoolFile(qs(state_.openPoolPath), true)) {
-                if (dialogs_.message(QStringLiteral("Error saving file."),
-                                     QStringLiteral("Velmorra File Manager - Species Load"),
-                                     Buttons::RetryCancel) != Answer::Retry)
-                    return;
-            }
-            state_.openPoolModified = false;
-        }
+        if (answer == Answer::Yes && !saveChangedOpenPool()) return;
     }
 
     const std::string previousPath = state_.openPoolPath;

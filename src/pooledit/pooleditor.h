@@ -82,6 +82,11 @@ public:
     // The whole Load Pool File dialogue: offer to save changes, ask for a file, load and
     // list it.
     void initiateLoadPoolFile();
+    // Yes to a "File Has Changed" question: saves the open pool over its file, or where the
+    // user says when it has none (a generated or successful-nektoid pool); a failed save is
+    // tried again as often as the user asks. On success openPoolModified is cleared and
+    // openPoolPath is the file written; false when the user cancelled, nothing changed.
+    bool saveChangedOpenPool();
 
     // Lists a pool that code has put into GlobalPool afresh, as after a load: both lists
     // rebuilt from nothing and the pool's grouping asked for.

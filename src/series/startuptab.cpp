@@ -1,7 +1,6 @@
 #include "series/startuptab.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -426,25 +425,7 @@ bool StartupTab::saveChangedOpenPool() {
         QStringLiteral("File Has Changed"), Buttons::YesNoCancel);
     if (answer == Answer::Cancel) return false;
     if (answer != Answer::Yes) return true;
-
-    QString target = qs(state_.openPoolPath);
-    if (target.isEmpty()) {
-        // A pool without a file of its own (one generated here, say) is saved where the user
-        // says; there is no file to save it over.
-        target =
-            window_.locateDestFile(window_.comboPoolPath->currentText(), QString(), QStringLiteral("vlm"),
-                                   QStringLiteral("Pool Files"), QStringLiteral("Save Pool As"));
-        if (target.isEmpty()) return false;
-    }
-    while (!window_.poolEditor->savePoolFile(target, true)) {
-        if (dialogs_.message(QStringLiteral("Error saving file."),
-                             QStringLiteral("Velmorra File Manager - Species Load"),
-                             Buttons::RetryCancel) != Answer::Retry)
-            return false;
-    }
-    state_.openPoolModified = false;
-    state_.openPoolPath = target.toStdString();
-    return true;
+    return window_.poolEditor->saveChangedOpenPool();
 }
 
 void StartupTab::generateStartupPool(std::int32_t seedNumber, std::int16_t foodPlace, std::int16_t nekPlace,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -411,6 +412,42 @@ TEST_F(StartupTabTest, ChangedPoolWithoutAFileAsksWhereToSave) {
     EXPECT_EQ(test::ReadBytes(target.toStdString()), EncodePool(first));
     EXPECT_EQ(state->GlobalPool.neks[5].genes, Template(2).genes);
     EXPECT_TRUE(state->openPoolPath.empty());
+}
+
+// Opening another file offers to save the generated pool the same way: it has no file to be
+// saved over, so Yes asks where, and a cancelled Save dialog opens nothing.
+TEST_F(StartupTabTest, LoadingAnotherFileSavesTheGeneratedPoolWhereTheUserSays) {
+    const QString path = openChangedPool();
+    const std::string fileBefore = test::ReadBytes(path.toStdString());
+    app.dialogs.expectMessage(QStringLiteral("Save changes?"), Answer::No);
+    tab->cmdNewStartupPool->click();
+    const PoolRecord generated = state->GlobalPool;
+    QAction* load = window->findChild<QAction*>(QStringLiteral("mLoadPool"));
+    ASSERT_NE(load, nullptr);
+
+    app.dialogs.expectMessage(QStringLiteral("Save changes before opening another file?"), Answer::Yes);
+    app.dialogs.expectFile(QString());
+    load->trigger();
+    const auto& dialog = app.dialogs.last();
+    EXPECT_EQ(dialog.kind, Kind::File);
+    EXPECT_TRUE(dialog.request.save);
+    EXPECT_EQ(dialog.request.title, QStringLiteral("Save Pool As"));
+    EXPECT_EQ(dialog.request.folder, app.path(QStringLiteral("pools")));
+    EXPECT_TRUE(dialog.request.fileName.isEmpty());
+    EXPECT_TRUE(SamePool(state->GlobalPool, generated));
+    EXPECT_TRUE(state->openPoolModified);
+    EXPECT_EQ(nektoidList()->count(), 120);
+
+    const QString target = app.path(QStringLiteral("pools/generated.vlm"));
+    app.dialogs.expectMessage(QStringLiteral("Save changes before opening another file?"), Answer::Yes);
+    app.dialogs.expectFile(target);
+    app.dialogs.expectFile(path);  // the file to open
+    load->trigger();
+    EXPECT_EQ(test::ReadBytes(target.toStdString()), EncodePool(generated));
+    EXPECT_EQ(test::ReadBytes(path.toStdString()), fileBefore);
+    EXPECT_EQ(state->openPoolPath, path.toStdString());
+    EXPECT_FALSE(state->openPoolModified);
+    EXPECT_EQ(nektoidList()->count(), 5);
 }
 
 TEST_F(StartupTabTest, GeneratingIntoTheWorkPoolOnlyLeavesTheOpenPool) {
