@@ -70,7 +70,8 @@ void GenerateLargestAndList(benchmark::State& s, Bench& b) {
         s.SkipWithError("the largest pool was not listed");
 }
 
-// The same pool in WorkPool only, with Chaotic templates and drawn placements.
+// The model alone, in WorkPool, with the placements that draw: the same unlisted type and
+// options but Random nektoids (so not doubled: 432 of them) and Gathered food (432 bits).
 void BuildLargestInWorkPool(benchmark::State& s, Bench& b) {
     StartupOptions o;
     o.seedNumber = -1;
