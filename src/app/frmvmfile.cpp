@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
 
 #include "app/defaultpool.h"
 #include "app/dlgnotification.h"
@@ -295,6 +296,9 @@ void frmVmFile::startup() {
     ArchiveTab::SetCheckValue(archiveTab->chkDeleteOriginal, 2);
     // step 19
     ini(QStringLiteral("Use"));
+    // The background timer starts only now: start-up lets events through (the settings file),
+    // and a tick then would run a cycle against a window still being set up.
+    speciation->tmrMultiTask->start();
 }
 
 // The tab strip, the menus that follow it and the relayout.

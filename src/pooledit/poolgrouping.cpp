@@ -112,7 +112,7 @@ Speciation::Speciation(frmVmFile& window)
     tmrMultiTask->setObjectName(QStringLiteral("tmrMultiTask"));
     tmrMultiTask->setInterval(200);
     connect(tmrMultiTask, &QTimer::timeout, this, [this] { tmrMultiTask_Timer(); });
-    tmrMultiTask->start();
+    // Started by the window once its start-up is over (see frmVmFile::startup).
 
     connect(window.mQuickSpec, &QAction::triggered, this, [this] { mQuickSpec_Click(); });
 }

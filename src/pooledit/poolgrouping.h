@@ -30,7 +30,7 @@ public:
     std::unique_ptr<Thresholds> thresholds;
     // Shown in the place of lstSpeciatePool while its lines are rewritten or a range is searched.
     QProgressBar* PoolProgressBar1 = nullptr;
-    // 200 ms, running from start to exit.
+    // 200 ms, from the end of start-up to exit.
     QTimer* tmrMultiTask = nullptr;
 
     // The DNA-file list's part of the timer and of Quick Speciate, filled in by that list's

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
 
 #include "app/layoutrecord.h"
 #include "support/appfixture.h"
@@ -133,6 +134,46 @@ TEST_F(MainWindowTest, HoverOverTabStripWritesTheWelcomeHint) {
                   "to select a group of functions and display their associated interface."));
     EXPECT_EQ(window->state().lastHintTime, 4321.5f);
     EXPECT_EQ(window->lblArchiveInstruct->parentWidget(), window->frame(1));
+}
+
+// Start-up lets events through while it reads the settings file; the background timer must not
+// tick then, or its cycle would start part-way for whoever drives it next. A message box at
+// start-up (a settings file too large to read) shows whether the timer already runs.
+class TimerProbeDialogs : public ScriptedDialogs {
+public:
+    bool timerRanAtMessage = false;
+    bool messageSeen = false;
+
+protected:
+    Answer showMessage(const QString& text, const QString& title, Buttons buttons) override {
+        messageSeen = true;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* timer = top->findChild<QTimer*>(QStringLiteral("tmrMultiTask")))
+                timerRanAtMessage = timerRanAtMessage || timer->isActive();
+        return ScriptedDialogs::showMessage(text, title, buttons);
+    }
+};
+
+TEST(MainWindowStart, TheBackgroundTimerStartsOnlyWhenStartUpIsOver) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile ini(dir.filePath(QStringLiteral("vmfm.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(ini.resize(qint64{65} << 20));  // sparse, beyond what a settings file may be
+    ini.close();
+
+    TimerProbeDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("Error opening "));
+    FakeClock clock;
+    FakeRandom random;
+    Services services{dialogs, clock, random, dir.path(), dir.path(), dir.path()};
+    frmVmFile window(services);
+    EXPECT_TRUE(dialogs.messageSeen);
+    EXPECT_FALSE(dialogs.timerRanAtMessage);
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("tmrMultiTask"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    timer->stop();
 }
 
 }  // namespace
