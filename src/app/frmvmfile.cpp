@@ -24,6 +24,8 @@
 #include "archive/archivetab.h"
 #include "model/numbers.h"
 #include "model/poolfile.h"
+#include "nektoidfiles/nektoidfiles.h"
+#include "nektoidfiles/nektoidgroups.h"
 #include "pooledit/foodselection.h"
 #include "pooledit/groupselection.h"
 #include "pooledit/pooleditor.h"
@@ -62,6 +64,7 @@ frmVmFile::frmVmFile(Services& services, QWidget* parent)
     startupTab = std::make_unique<StartupTab>(*this);
     seriesOptions = std::make_unique<SeriesOptions>(*this);
     seriesTab = std::make_unique<SeriesTab>(*this);
+    nektoidFiles = std::make_unique<NektoidFiles>(*this);
     startup();
 }
 
@@ -264,10 +267,13 @@ void frmVmFile::startup() {
     poolEditor->groupSelection->comboSpeciatePoolGroup1->setCurrentIndex(13);
     poolEditor->groupSelection->comboSpeciatePoolGroup2->setCurrentIndex(6);
     poolEditor->groupSelection->comboSpeciatePoolGroup3->setCurrentIndex(8);
+    nektoidFiles->groups->comboSpeciateNektoidGroup->setCurrentIndex(2);
     // step 8
     speciation->thresholds->readThresholds();
+    nektoidFiles->groups->readThreshold();
     // step 9
     speciation->thresholds->setThresholdRanges();
+    nektoidFiles->groups->setThresholdRange();
     // step 10
     setWindowTitle(QStringLiteral("%1 - v.%2.%3.0.%4 \u00A9 Pellucor")
                        .arg(appTitle)
@@ -413,6 +419,7 @@ void frmVmFile::closeEvent(QCloseEvent* event) {
         return;
     }
     // shutdown step 3
+    nektoidFiles->saveChangedNektoidFiles(true, false);
     for (QWidget* window : {static_cast<QWidget*>(frmAbout_), static_cast<QWidget*>(frmHelp_),
                             static_cast<QWidget*>(dlgNotification_)})
         if (window) window->hide();

@@ -25,6 +25,7 @@ class PoolEditor;
 class Speciation;
 class ArchiveTab;
 class StartupTab;
+class NektoidFiles;
 class SettingsFile;
 class SeriesTab;
 class SeriesOptions;
@@ -150,6 +151,8 @@ public:
     std::unique_ptr<PoolEditor> poolEditor;
     // Species grouping, the thresholds, the background timer tmrMultiTask and Quick Speciate.
     std::unique_ptr<Speciation> speciation;
+    // The tab "Edit Nektoid Files": the DNA-file list, its grouping, gene editor and file commands.
+    std::unique_ptr<NektoidFiles> nektoidFiles;
     // The Archive tab's controls and commands.
     std::unique_ptr<ArchiveTab> archiveTab;
     // The settings file: "Load", "Save", "Set"/"Store" (capture), "Get"/"Use" (apply); any

@@ -35,6 +35,7 @@ struct AppState {
     std::vector<bool> nektoidFileChanged;
     std::vector<std::string> nektoidFilePaths;
     int nektoidFileCount() const { return static_cast<int>(nektoidFilePaths.size()); }
+    std::string nektoidArchiveFolder;  // the Nektoid-archive field's text at the last load
 
     // Similarity thresholds in percent (one tenth of their scroll bars' values).
     float poolSpeciesThreshold = 0;

@@ -1,0 +1,461 @@
+#include "nektoidfiles/nektoidfiles.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "app/frmvmfile.h"
+#include "model/appstate.h"
+#include "model/dnafile.h"
+#include "model/grouping.h"
+#include "model/numbers.h"
+#include "model/paths.h"
+#include "nektoidfiles/geneeditor.h"
+#include "nektoidfiles/nektoidgroups.h"
+#include "nektoidfiles/throttledprogress.h"
+#include "platform/files.h"
+#include "platform/waitcursor.h"
+#include "pooledit/poolgrouping.h"
+
+namespace vmfm {
+
+namespace {
+
+constexpr int kListLeft = 8, kListTop = 72, kListWidth = 560, kListHeight = 324;
+constexpr int kExtendedSpecies = 2;  // item of comboSpeciateNektoidGroup
+
+const QString kLoadTitle = QStringLiteral("Velmorra File Manager - Load Nektoid Files");
+const QString kSaveTitle = QStringLiteral("Velmorra File Manager - Save DNA File");
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string ss(const QString& s) {
+    return s.toStdString();
+}
+QString number(long long n) {
+    return qs(IntegerText(n));
+}
+
+// With uniform item sizes the list measures one line only; this makes every line as wide as
+// the widest line the list holds now, so that no file name is cut.
+class WidestLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setWidest(int pixels) { widest_ = pixels; }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const int own = option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
+        size.setWidth(std::max(size.width(), size.width() - own + widest_));
+        return size;
+    }
+
+private:
+    int widest_ = 0;
+};
+
+void FitLineWidth(QListWidget* list) {
+    auto* delegate = static_cast<WidestLineDelegate*>(list->itemDelegate());
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(list->item(i)->text()));
+    delegate->setWidest(widest);
+    if (list->count() > 0) emit delegate->sizeHintChanged(list->model()->index(0, 0));
+}
+
+// The line of a grouped entry: an old group prefix ("{" up to the first ", ") removed, and a
+// new one put in front only when the pass found at least two groups and fewer groups than files.
+QString RegroupedLine(QString text, int group, int highest, int last) {
+    if (text.startsWith(QLatin1Char('{'))) {
+        const qsizetype comma = text.indexOf(QStringLiteral(", "));
+        text.remove(0, comma < 0 ? 1 : comma + 2);
+    }
+    if (highest > 0 && highest < last) text.prepend(QStringLiteral("{%1}, ").arg(number(group)));
+    return text;
+}
+
+}  // namespace
+
+// The DNA-file list as the grouping sees it: entry k is loaded file k and line k of
+// lstSpeciateNektoids, whose item data holds the group number.
+class NektoidFiles::FileList : public GroupingList {
+public:
+    explicit FileList(NektoidFiles& room) : room_(room), state_(room.state_) {}
+
+    int entryCount() const override { return state_.nektoidFileCount(); }
+    const GeneSequence& genes(int k) const override {
+        if (k < 0 || k >= static_cast<int>(state_.nektoidFileGenes.size()))
+            throw std::out_of_range("nektoid file");
+        return state_.nektoidFileGenes[static_cast<std::size_t>(k)];
+    }
+    int group(int k) const override { return item(k)->data(Qt::UserRole).toInt(); }
+    void setGroup(int k, int group) override {
+        QListWidgetItem* it = item(k);
+        const QSignalBlocker quiet(list());
+        it->setData(Qt::UserRole, group);
+    }
+    // The file list always considers the notice, whatever hover hint was shown last.
+    bool noticeWanted() override {
+        return room_.groups->comboSpeciateNektoidGroup->currentIndex() == kExtendedSpecies;
+    }
+    void showNotice(const std::string& text) override {
+        list()->setEnabled(false);
+        list()->setVisible(true);
+        room_.window_.showNotification(qs(text));
+    }
+    void beginRewrite(int last) override {
+        list()->setVisible(false);
+        QProgressBar* bar = room_.nektoidProgressBar1;
+        bar->setGeometry(list()->geometry());
+        bar->setRange(0, std::max(last, 0));
+        bar->setValue(0);
+        bar->setVisible(true);
+        progress_.emplace(bar);
+    }
+    void rewriteLine(int i, int highest, int last) override {
+        if (progress_) progress_->setValue(i);
+        QListWidgetItem* it = item(i);
+        it->setText(RegroupedLine(it->text(), it->data(Qt::UserRole).toInt(), highest, last));
+    }
+    void endRewrite() override {
+        progress_.reset();
+        room_.nektoidProgressBar1->setVisible(false);
+        FitLineWidth(list());
+        list()->setVisible(true);
+        // TODO(focus): give the keyboard focus back to the list if it had it before it was hidden.
+    }
+    void enableList() override { list()->setEnabled(true); }
+
+private:
+    QListWidget* list() const { return room_.lstSpeciateNektoids; }
+    QListWidgetItem* item(int k) const {
+        QListWidgetItem* it = k >= 0 ? list()->item(k) : nullptr;
+        if (!it) throw std::out_of_range("nektoid file line");
+        return it;
+    }
+
+    NektoidFiles& room_;
+    AppState& state_;
+    std::optional<ThrottledProgress> progress_;
+};
+
+NektoidFiles::NektoidFiles(frmVmFile& window)
+    : QObject(nullptr),
+      window_(window),
+      state_(window.state()),
+      dialogs_(window.dialogs()),
+      grouping_(std::make_unique<GroupingEngine>(
+          [&clock = window.services().clock] { return clock.secondsSinceMidnight(); })),
+      fileList_(std::make_unique<FileList>(*this)) {
+    setObjectName(QStringLiteral("nektoidFiles"));
+    buildControls();
+    groups = std::make_unique<NektoidGroups>(*this);
+    geneEditor = std::make_unique<GeneEditor>(*this);
+    buildMenu();
+    hookTimer();
+}
+
+NektoidFiles::~NektoidFiles() = default;
+
+void NektoidFiles::buildControls() {
+    QGroupBox* frame = window_.frame(5);
+    lstSpeciateNektoids = new QListWidget(frame);
+    lstSpeciateNektoids->setObjectName(QStringLiteral("lstSpeciateNektoids"));
+    lstSpeciateNektoids->setGeometry(kListLeft, kListTop, kListWidth, kListHeight);
+    // Every line has the same height, so that 2,000 lines need not be measured one by one.
+    lstSpeciateNektoids->setUniformItemSizes(true);
+    lstSpeciateNektoids->setItemDelegate(new WidestLineDelegate(lstSpeciateNektoids));
+    lstSpeciateNektoids->setFocusPolicy(Qt::StrongFocus);
+    lstSpeciateNektoids->installEventFilter(this);
+
+    nektoidProgressBar1 = new QProgressBar(frame);
+    nektoidProgressBar1->setObjectName(QStringLiteral("nektoidProgressBar1"));
+    nektoidProgressBar1->setGeometry(lstSpeciateNektoids->geometry());
+    nektoidProgressBar1->setVisible(false);
+
+    // A check mark set by the user or by code; other changes of a line (its text, its group
+    // number) are no item check.
+    connect(lstSpeciateNektoids->model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                if (!roles.contains(Qt::CheckStateRole)) return;
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row) groups->itemCheck(row);
+            });
+}
+
+void NektoidFiles::buildMenu() {
+    mFileNektoid = window_.mFile->addMenu(QStringLiteral("&Nektoid Files"));
+    mFileNektoid->setObjectName(QStringLiteral("mFileNektoid"));
+    mFileNektoid->menuAction()->setObjectName(QStringLiteral("mFileNektoid"));
+    auto add = [this](const char* name, const QString& caption) {
+        QAction* action = mFileNektoid->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    mLoadNektoid = add("mLoadNektoid", QStringLiteral("&Load Nektoid Files"));
+    mImportNektoids = add("mImportNektoids", QStringLiteral("&Import Nektoids from Pool File"));
+    mSaveSelectedNektoids = add("mSaveSelectedNektoids", QStringLiteral("&Save Selected Nektoid Files"));
+    mSaveNektoid = add("mSaveNektoid", QStringLiteral("&Save Changed Nektoid Files"));
+
+    // Menu commands run whatever busyFlag says.
+    connect(mLoadNektoid, &QAction::triggered, this, [this] { initiateLoadNektoidArchive(); });
+    connect(mSaveSelectedNektoids, &QAction::triggered, this,
+            [this] { saveChangedNektoidFiles(false, true); });
+    connect(mSaveNektoid, &QAction::triggered, this, [this] { saveChangedNektoidFiles(false, false); });
+}
+
+// The grouping room's timer and Quick Speciate serve this list through these hooks.
+void NektoidFiles::hookTimer() {
+    Speciation::NektoidFileList& hooks = window_.speciation->nektoidFiles;
+    hooks.speciateNektoidList = [this] { speciateNektoidList(); };
+    hooks.validateNektoidSpeciesThreshold = [this] { groups->validateNektoidSpeciesThreshold(); };
+    hooks.scrollNektoidSpeciesThreshold_Change = [this] { groups->scrollNektoidSpeciesThreshold_Change(); };
+    hooks.scrollNektoidSpeciesThreshold = groups->scrollNektoidSpeciesThreshold;
+}
+
+bool NektoidFiles::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstSpeciateNektoids && event->type() == QEvent::FocusIn) {
+        // Focus that comes back when a dialog or menu closes is not the user entering the
+        // list: the "Nothing to load" box would otherwise come back the moment it is closed.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool returning = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+                               reason == Qt::MenuBarFocusReason;
+        if (!returning && !loadDialogueOpen_) {
+            loadDialogueOpen_ = true;
+            // After the focus change is complete, not inside it.
+            QTimer::singleShot(0, this, [this] {
+                if (!state_.nektoidFilesLoaded) initiateLoadNektoidArchive();
+                geneEditor->setGeneSliders();
+                loadDialogueOpen_ = false;
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- loading -----------------------------------------------------------------------------
+
+void NektoidFiles::initiateLoadNektoidArchive() {
+    lstSpeciateNektoids->clear();
+    state_.nektoidArchiveFolder = ss(window_.comboNektoidPath->currentText());
+    loadNektoidFiles(qs(state_.nektoidArchiveFolder));
+    if (state_.nektoidFileCount() > 0)
+        showNewList();
+    else
+        dialogs_.message(QStringLiteral("Nothing to load.  Try a different Nektoid Archive path."));
+}
+
+void NektoidFiles::showNewList() {
+    groups->restoreNektoidSpeciateScroll();
+    if (groups->comboSpeciateNektoidGroup->currentIndex() == kExtendedSpecies)
+        lstSpeciateNektoids->setEnabled(false);
+    populateSpeciateNektoidsList();
+    state_.nektoidSpeciationPending = true;
+    if (state_.nektoidFileCount() == 1) {
+        state_.nektoidSpeciationPending = false;
+        lstSpeciateNektoids->setEnabled(true);
+        lstSpeciateNektoids->setVisible(true);
+    }
+}
+
+void NektoidFiles::loadNektoidFiles(const QString& path) {
+    const std::string folder = ss(path);
+    {
+        std::error_code error;
+        std::filesystem::directory_iterator probe(folder, error);
+        if (error) {
+            dialogs_.message(
+                QStringLiteral("Error reading ") + path + QStringLiteral(", error: ") + qs(error.message()),
+                kLoadTitle);
+            return;
+        }
+    }
+    const QStringList names = ListFiles(path, QStringLiteral("*.dna"));
+    if (names.isEmpty()) {
+        state_.nektoidFileGenes.clear();
+        state_.nektoidFileChanged.clear();
+        state_.nektoidFilePaths.clear();
+        return;
+    }
+
+    std::vector<GeneSequence> genes;
+    std::vector<bool> changed;
+    std::vector<std::string> paths;
+    genes.reserve(static_cast<std::size_t>(names.size()));
+    paths.reserve(static_cast<std::size_t>(names.size()));
+    std::optional<WaitCursor> wait(std::in_place);
+    for (const QString& name : names) {
+        const std::string file = JoinPath(folder, ss(name));
+        GeneSequence read{};
+        const FileResult result = ReadDnaFile(file, read);
+        if (!result.ok()) {
+            // Left out of the list, so that every entry has genes that were really read.
+            wait.reset();
+            dialogs_.message(QStringLiteral("Error opening ") + name + QStringLiteral(", error: ") +
+                                 qs(result.description),
+                             kLoadTitle);
+            wait.emplace();
+            continue;
+        }
+        genes.push_back(read);
+        changed.push_back(false);
+        paths.push_back(file);
+    }
+    state_.nektoidFileGenes = std::move(genes);
+    state_.nektoidFileChanged = std::move(changed);
+    state_.nektoidFilePaths = std::move(paths);
+    if (!state_.nektoidFilePaths.empty()) state_.nektoidFilesLoaded = true;
+}
+
+void NektoidFiles::populateSpeciateNektoidsList() {
+    QListWidget* list = lstSpeciateNektoids;
+    const QSignalBlocker quiet(list);
+    const bool updates = list->updatesEnabled();
+    list->setUpdatesEnabled(false);
+    list->clear();
+    for (const std::string& path : state_.nektoidFilePaths) {
+        auto* item = new QListWidgetItem(qs(FileNameOf(path)));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setData(Qt::UserRole, -1);
+        list->addItem(item);
+    }
+    FitLineWidth(list);
+    list->setUpdatesEnabled(updates);
+}
+
+// ---- saving ------------------------------------------------------------------------------
+
+bool NektoidFiles::saveNektoidFile(const QString& fileName, int index) {
+    const bool listed = index >= 0 && index < static_cast<int>(state_.nektoidFileGenes.size());
+    const GeneSequence& genes =
+        listed ? state_.nektoidFileGenes[static_cast<std::size_t>(index)] : spareGenes_;
+    if (fileName.isEmpty()) return false;
+    FileResult result;
+    {
+        WaitCursor wait;
+        result = WriteDnaFile(ss(fileName), genes);
+    }
+    if (result.ok()) return true;
+    dialogs_.message(
+        QStringLiteral("Error saving ") + fileName + QStringLiteral(", error: ") + qs(result.description),
+        kSaveTitle);
+    return false;
+}
+
+bool NektoidFiles::isSelected(int i) const {
+    const QListWidgetItem* item = lstSpeciateNektoids->item(i);
+    return item && item->checkState() == Qt::Checked;
+}
+
+int NektoidFiles::countSelected() const {
+    int n = 0;
+    for (int i = 0; i < lstSpeciateNektoids->count(); ++i)
+        if (isSelected(i)) ++n;
+    return n;
+}
+
+void NektoidFiles::saveChangedNektoidFiles(bool lastChance, bool allSelected) {
+    if (!state_.nektoidFilesLoaded) return;
+    // Lines and entries agree; should they not, only lines that have an entry count.
+    const int lines = std::min(lstSpeciateNektoids->count(), state_.nektoidFileCount());
+    auto changedAt = [this](int i) {
+        return static_cast<bool>(state_.nektoidFileChanged[static_cast<std::size_t>(i)]);
+    };
+    int changedCount = 0;
+    for (int i = 0; i < lines; ++i)
+        if (changedAt(i)) ++changedCount;
+    bool saveAll = false;
+
+    const int selectedCount = countSelected();
+    const bool groupQuestion = allSelected ? selectedCount > 2 : changedCount > 2;
+    if (groupQuestion) {
+        const Answer answer =
+            allSelected ? dialogs_.message(QStringLiteral("Save all ") + number(selectedCount) +
+                                               QStringLiteral(" selected nektoids?"),
+                                           QStringLiteral("Save Selected Nektoids"), Buttons::YesNo)
+                        : dialogs_.message(QStringLiteral("Save changes to all ") + number(changedCount) +
+                                               QStringLiteral(" altered nektoids?"),
+                                           QStringLiteral("Save All Changes"), Buttons::YesNo);
+        if (answer == Answer::Yes) {
+            saveAll = true;
+        } else {
+            const QString text =
+                lastChance ? QStringLiteral("Do you wish not to save any of the ") + number(changedCount) +
+                                 QStringLiteral(
+                                     " changed nektoid files?\n\nWARNING: If you answer YES, all "
+                                     "changes to the loaded nektoid files will be lost!")
+                : allSelected ? QStringLiteral("Do you wish not to save any nektoids at this time?")
+                              : QStringLiteral("Do you wish not to save any changes at this time?");
+            if (dialogs_.message(text, QStringLiteral("Don't Save Any Changes"), Buttons::YesNo) ==
+                Answer::Yes)
+                return;
+        }
+    }
+
+    int savedCount = 0;
+    int errorCount = 0;
+    {
+        BusyGuard busy(state_);
+        for (int i = 0; i < lines; ++i) {
+            const bool changed = changedAt(i);
+            const bool candidate =
+                (changed && (lastChance || !allSelected)) || (allSelected && isSelected(i));
+            if (!candidate) continue;
+            const QString path = qs(state_.nektoidFilePaths[static_cast<std::size_t>(i)]);
+            if (!saveAll) {
+                const Answer answer =
+                    changed ? dialogs_.message(path + QStringLiteral(" has changed.\n\nSave file now?"),
+                                               QStringLiteral("Save Changed Nektoid"), Buttons::YesNo)
+                            : dialogs_.message(path + QStringLiteral("\n\nSave file now?"),
+                                               QStringLiteral("Save Nektoid"), Buttons::YesNo);
+                if (answer != Answer::Yes) continue;
+            }
+            if (saveNektoidFile(path, i)) {
+                state_.nektoidFileChanged[static_cast<std::size_t>(i)] = false;
+                ++savedCount;
+            } else {
+                ++errorCount;
+            }
+        }
+    }
+
+    QString summary;
+    if (savedCount == 1)
+        summary += QStringLiteral("Saved 1 file. ");
+    else if (savedCount > 1)
+        summary += QStringLiteral("Saved ") + number(savedCount) + QStringLiteral(" files. ");
+    if (errorCount == 1)
+        summary += QStringLiteral("Encountered 1 error. ");
+    else if (errorCount > 1)
+        summary += QStringLiteral("Encountered ") + number(errorCount) + QStringLiteral(" errors. ");
+    if (changedCount > 0 && summary.isEmpty()) summary = QStringLiteral("No files saved.");
+    if (!summary.isEmpty()) dialogs_.message(summary, QStringLiteral("Done"), Buttons::Ok);
+}
+
+// ---- grouping ----------------------------------------------------------------------------
+
+void NektoidFiles::speciateNektoidList() {
+    if (state_.busyFlag) return;
+    grouping_->runSlice(*fileList_, {state_.busyFlag, state_.nektoidSpeciationPending,
+                                     state_.nektoidSpeciesThreshold, state_.geneCompareLimit});
+}
+
+}  // namespace vmfm

@@ -1,0 +1,102 @@
+#pragma once
+// The nektoid-file room: the tab "Edit Nektoid Files" with its list of loaded DNA files, the
+// File > Nektoid Files menu (loading, importing, saving), the offer to save changed files at
+// shut-down, and the time-sliced species grouping of the list.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "model/records.h"
+
+class QAction;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+
+namespace vmfm {
+
+class frmVmFile;
+class Dialogs;
+class GroupingEngine;
+class NektoidGroups;
+class GeneEditor;
+struct AppState;
+
+class NektoidFiles : public QObject {
+    Q_OBJECT
+
+public:
+    explicit NektoidFiles(frmVmFile& window);
+    ~NektoidFiles() override;
+
+    // Tab "Edit Nektoid Files" (frame 5). Line i is entry i of the DNA-file list; its
+    // Qt::UserRole data is the entry's species group number, -1 before grouping; a checked
+    // line is a selected entry.
+    QListWidget* lstSpeciateNektoids = nullptr;
+    // Shown in the place of the list while its lines are rewritten or a range is searched.
+    QProgressBar* nektoidProgressBar1 = nullptr;
+
+    // File > Nektoid Files.
+    QMenu* mFileNektoid = nullptr;
+    QAction* mLoadNektoid = nullptr;
+    QAction* mImportNektoids = nullptr;
+    QAction* mSaveSelectedNektoids = nullptr;
+    QAction* mSaveNektoid = nullptr;
+
+    // The criterion box, the threshold bar and field, the item check and the range search.
+    std::unique_ptr<NektoidGroups> groups;
+    // The gene editor beside the list.
+    std::unique_ptr<GeneEditor> geneEditor;
+
+    // Loads the folder of comboNektoidPath and shows it.
+    void initiateLoadNektoidArchive();
+    // Reads every DNA file of `path` into the list data; a file that cannot be read is
+    // reported and left out. A folder that cannot be listed keeps the entries as they were.
+    void loadNektoidFiles(const QString& path);
+    // Rebuilds the lines from the entries' paths; new lines carry no group number.
+    void populateSpeciateNektoidsList();
+    // Writes the genes of entry `index` (an index outside the list writes spare zero genes)
+    // to fileName; false for an empty name or a failed write, which is reported.
+    bool saveNektoidFile(const QString& fileName, int index = -1);
+    // Offers and performs the saving of the changed entries, or with allSelected of the
+    // selected ones; lastChance words the questions for the shut-down.
+    void saveChangedNektoidFiles(bool lastChance = false, bool allSelected = false);
+    // After a load or an import: full threshold range, the lines afresh, grouping requested
+    // (a single entry is never grouped).
+    void showNewList();
+
+    // One slice (at most about 2 seconds) of the list's grouping; nothing while busyFlag is
+    // set. Called with nektoidSpeciationPending cleared, it ends a pass under way without
+    // rewriting the lines.
+    void speciateNektoidList();
+    const GroupingEngine& grouping() const { return *grouping_; }
+
+    // The selected (checked) entries.
+    bool isSelected(int i) const;
+    int countSelected() const;
+
+    frmVmFile& window() const { return window_; }
+    AppState& state() const { return state_; }
+    Dialogs& dialogs() const { return dialogs_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class FileList;
+
+    void buildControls();
+    void buildMenu();
+    void hookTimer();
+
+    frmVmFile& window_;
+    AppState& state_;
+    Dialogs& dialogs_;
+    std::unique_ptr<GroupingEngine> grouping_;
+    std::unique_ptr<FileList> fileList_;
+    GeneSequence spareGenes_{};
+    bool loadDialogueOpen_ = false;  // a focus-started load is already under way
+};
+
+}  // namespace vmfm
