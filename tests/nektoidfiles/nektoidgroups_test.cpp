@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "nektoidfiles/geneeditor.h"
 #include "nektoidfixture.h"
@@ -64,6 +67,48 @@ TEST_F(NektoidGroupsTest, OnlyTheSecondTickOfACycleGroupsTheFileList) {
     ticks(1);
     EXPECT_FALSE(state->nektoidSpeciationPending);
     EXPECT_EQ(groupNumbers(), (std::vector<int>{0, 0, 1, 0, 2}));
+}
+
+// Dialogs that take their time, as a user reading a box does.
+class SlowDialogs : public test::ScriptedDialogs {
+protected:
+    Answer showMessage(const QString& text, const QString& title, Buttons buttons) override {
+        QThread::msleep(300);
+        return ScriptedDialogs::showMessage(text, title, buttons);
+    }
+};
+
+TEST(TimerStart, NoTickRunsWhileStartUpIsStillUnderWay) {
+    QTemporaryDir dir;
+    SlowDialogs dialogs;
+    test::FakeClock clock;
+    test::FakeRandom random;
+    Services services{dialogs, clock, random, dir.path(), dir.path(), dir.path()};
+    // A settings file too large to read: start-up reports it, and the box stays up a while
+    // before the settings' event pump runs.
+    QFile ini(dir.filePath(QStringLiteral("vmfm.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(ini.resize((qint64{64} << 20) + 1));
+    ini.close();
+    dialogs.expectMessage(QStringLiteral("Error opening "));
+    frmVmFile w(services);
+    ASSERT_TRUE(w.speciation->tmrMultiTask->isActive());
+    w.speciation->tmrMultiTask->stop();
+
+    // The timer's cycle starts with its first tick after start-up: the pool's slice, then the file list's.
+    const QString folder = dir.filePath(QStringLiteral("n"));
+    QDir().mkpath(folder);
+    test::WriteGenes(folder + QStringLiteral("/a.dna"), GenesFromSeed(1));
+    test::WriteGenes(folder + QStringLiteral("/b.dna"), GenesFromSeed(2));
+    {
+        BusyGuard busy(w.state());
+        w.comboNektoidPath->setEditText(folder);
+    }
+    w.nektoidFiles->initiateLoadNektoidArchive();
+    w.speciation->tmrMultiTask_Timer();
+    EXPECT_TRUE(w.state().nektoidSpeciationPending);
+    w.speciation->tmrMultiTask_Timer();
+    EXPECT_FALSE(w.state().nektoidSpeciationPending);
 }
 
 TEST_F(NektoidGroupsTest, ATypedThresholdIsTakenAtTheFifthTickWhileTheTabShowsAndKeepsItsText) {
