@@ -79,6 +79,35 @@ void FolderFields::SetFolderField(QComboBox* field, const QString& item, int ind
     if (field->currentText() != text) field->setEditText(text);
 }
 
+FolderFields::Batch::Batch(QComboBox* field, bool trimmedCompare)
+    : field_(field), trimmedCompare_(trimmedCompare), text_(field->currentText()) {
+    entries_.reserve(field->count());
+    for (int i = 0; i < field->count(); ++i) entries_.insert(Folded(field->itemText(i)));
+}
+
+void FolderFields::Batch::add(const QString& item) {
+    const QString trimmed = item.trimmed();
+    if (trimmed.isEmpty()) return;
+    const QString folded = trimmed.toLower();
+    if (trimmedCompare_) {
+        if (Folded(text_) != folded) text_ = trimmed;
+    } else if (text_ != item) {
+        text_ = item;
+    }
+    if (entries_.contains(folded)) return;
+    entries_.insert(folded);
+    const QSignalBlocker blocker(field_);
+    field_->addItem(trimmed);
+}
+
+void FolderFields::Batch::setText(const QString& text) {
+    text_ = text;
+}
+
+void FolderFields::Batch::finish() {
+    if (field_->currentText() != text_) field_->setEditText(text_);
+}
+
 FolderFields::FolderFields(frmVmFile& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("folderFields"));
     QWidget* area = window.frame(0)->parentWidget();

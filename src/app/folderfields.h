@@ -3,6 +3,7 @@
 // folder picker (folder list Dir1, drive list Drive1) that opens next to the field being edited.
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 
@@ -24,6 +25,26 @@ public:
     // Puts a folder into a field, as its text and as a list entry (Index > 0 inserts there,
     // else it is appended); `trimmedCompare` is the pool archive's way of comparing.
     static void SetFolderField(QComboBox* field, const QString& item, int index, bool trimmedCompare);
+
+    // Many SetFolderField calls on one field at once (the settings' ListItem lines): the entries
+    // are looked up in a set and the text is put into the field once, at finish(), so that the
+    // cost stays linear in the number of entries. The end result is that of the single calls.
+    class Batch {
+    public:
+        Batch(QComboBox* field, bool trimmedCompare);
+        ~Batch() { finish(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void add(const QString& item);      // SetFolderField(field, item, -1, trimmedCompare)
+        void setText(const QString& text);  // the field's setEditText
+        void finish();
+
+    private:
+        QComboBox* field_;
+        bool trimmedCompare_;
+        QSet<QString> entries_;
+        QString text_;
+    };
 
     // Binds the picker to a field and shows the folder list at the field's folder.
     void SetObjPath(QComboBox* obj);

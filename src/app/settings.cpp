@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/folderfields.h"
 #include "app/frmvmfile.h"
 #include "archive/archivenames.h"
 #include "archive/archivetab.h"
@@ -193,17 +194,24 @@ void SettingsFile::capture() {
 
 void SettingsFile::apply() {
     const QStringList lines = NormalizeText(text_).split(kCrLf);
+    // Each field's entries in a set while the lines are applied and its text put in once at the
+    // end, so that start-up stays linear in the number of entries.
+    FieldBatches fields{
+        {window_.comboVelmorraPath, false}, {window_.comboNektoidPath, false}, {window_.comboPoolPath, true}};
     for (const QString& line : lines) {
         if (!line.contains(QLatin1Char('='))) continue;
         const QStringList parts = line.split(QLatin1Char('='));
-        applyLine(TrimBlanks(parts.at(0)), TrimBlanks(parts.at(1)));
+        applyLine(TrimBlanks(parts.at(0)), TrimBlanks(parts.at(1)), fields);
     }
 }
 
-void SettingsFile::applyLine(const QString& key, const QString& value) {
+void SettingsFile::applyLine(const QString& key, const QString& value, FieldBatches& fields) {
     ArchiveTab& tab = *window_.archiveTab;
+    static const QString selectedKeys[kArchiveItems] = {SelectedKey(0), SelectedKey(1), SelectedKey(2),
+                                                        SelectedKey(3), SelectedKey(4), SelectedKey(5),
+                                                        SelectedKey(6), SelectedKey(7)};
     for (int k = 0; k < kArchiveItems; ++k) {
-        if (key != SelectedKey(k)) continue;
+        if (key != selectedKeys[k]) continue;
         bool selected = false;
         QListWidgetItem* item = tab.lstArchive->item(k);
         if (item && ReadBoolean(value, selected)) item->setCheckState(selected ? Qt::Checked : Qt::Unchecked);
@@ -219,18 +227,19 @@ void SettingsFile::applyLine(const QString& key, const QString& value) {
         if (ReadCheckValue(value, v)) ArchiveTab::SetCheckValue(box, v);
         return;
     }
+    // The fields' own setters (comboPoolPath_set and its kin) and setEditText, batched.
     if (key == QLatin1String("comboVelmorraPath.ListItem")) {
-        window_.comboVelmorraPath_set(value, -1);
+        fields.velmorra.add(value);
     } else if (key == QLatin1String("comboNektoidPath.ListItem")) {
-        window_.comboNektoidPath_set(value, -1);
+        fields.nektoid.add(value);
     } else if (key == QLatin1String("comboPoolPath.ListItem")) {
-        window_.comboPoolPath_set(value, -1);
+        fields.pool.add(value);
     } else if (key == QLatin1String("comboVelmorraPath.Text")) {
-        window_.comboVelmorraPath->setEditText(value);
+        fields.velmorra.setText(value);
     } else if (key == QLatin1String("comboNektoidPath.Text")) {
-        window_.comboNektoidPath->setEditText(value);
+        fields.nektoid.setText(value);
     } else if (key == QLatin1String("comboPoolPath.Text")) {
-        window_.comboPoolPath->setEditText(value);
+        fields.pool.setText(value);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "app/folderfields.h"
+
 namespace vmfm {
 
 class Dialogs;
@@ -32,7 +34,10 @@ public:
 private:
     void capture();
     void apply();
-    void applyLine(const QString& key, const QString& value);
+    struct FieldBatches {
+        FolderFields::Batch velmorra, nektoid, pool;
+    };
+    void applyLine(const QString& key, const QString& value, FieldBatches& fields);
 
     frmVmFile& window_;
     QString text_;

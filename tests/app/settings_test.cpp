@@ -181,6 +181,23 @@ TEST_F(SettingsTest, FileEdgeCases) {
              EXPECT_EQ(window().comboNektoidPath->count(), 2);
              EXPECT_EQ(window().comboNektoidPath->currentText(), QStringLiteral("/b"));
          }},
+        {"an entry repeated in other letter case is listed once",
+         "comboPoolPath.ListItem = /a/Pools\r\ncomboPoolPath.ListItem = /A/POOLS\r\n"
+         "comboVelmorraPath.ListItem = /v\r\ncomboVelmorraPath.ListItem = /V\r\n",
+         [&] {
+             EXPECT_EQ(window().comboPoolPath->count(), 1);
+             EXPECT_EQ(window().comboPoolPath->currentText(), QStringLiteral("/a/Pools"));
+             EXPECT_EQ(window().comboVelmorraPath->count(), 3);  // V1, V2, /v
+             EXPECT_EQ(window().comboVelmorraPath->currentText(), QStringLiteral("/V"));
+         }},
+        {"the last of Text and ListItem lines gives the text",
+         "comboPoolPath.Text = /x\r\ncomboPoolPath.ListItem = /b\r\n"
+         "comboNektoidPath.ListItem = /c\r\ncomboNektoidPath.Text = /y\r\n",
+         [&] {
+             EXPECT_EQ(window().comboPoolPath->currentText(), QStringLiteral("/b"));
+             EXPECT_EQ(window().comboNektoidPath->currentText(), QStringLiteral("/y"));
+             EXPECT_EQ(window().comboNektoidPath->itemText(0), QStringLiteral("/c"));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
