@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/focusreturn.h"
 #include "app/frmvmfile.h"
 #include "model/merge.h"
 #include "model/numbers.h"
@@ -71,15 +72,17 @@ const char* const kGroup0Items[] = {
 
 constexpr int kExtendedSpecies = 2;
 
-QListWidget* makeList(QWidget* parent, const char* name, const QString& widestLine) {
+QListWidget* makeList(QWidget* parent, const char* name) {
     auto* list = new QListWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setGeometry(kListLeft, kListTop, kListWidth, kListHeight);
     // Every line has the same height, so the view need not measure 2,000 of them; the
     // delegate keeps longer lines from being cut to the width of the one measured.
     list->setUniformItemSizes(true);
-    list->setItemDelegate(new LineDelegate(widestLine, list));
+    list->setItemDelegate(new LineDelegate(list));
     list->setFocusPolicy(Qt::StrongFocus);
+    // Grouping and rebuilding hide the list; the focus it had comes back with it.
+    FocusReturn::Install(list);
     return list;
 }
 
@@ -175,12 +178,12 @@ void PoolEditor::buildNektoidTab() {
         "Select or deselect the group of nektoids indicated here by clicking the checkbox for a "
         "nektoid in the desired group in the list below."));
 
-    lstSpeciatePool = makeList(frame, "lstSpeciatePool", WidestNektoidLine());
+    lstSpeciatePool = makeList(frame, "lstSpeciatePool");
     lstSpeciatePool->installEventFilter(this);
 }
 
 void PoolEditor::buildFoodTab() {
-    lstPoolFood = makeList(window_.frame(4), "lstPoolFood", WidestFoodLine(LocaleDecimalSeparator()));
+    lstPoolFood = makeList(window_.frame(4), "lstPoolFood");
     lstPoolFood->installEventFilter(this);
 }
 
@@ -347,10 +350,14 @@ void PoolEditor::initiateLoadPoolFile() {
     const bool read = loadPoolFile(chosen, true);
     state_.openPoolModified = false;
 
-    if (!read && QFileInfo(chosen).isFile()) {
-        // The reader has reported why the file could not be read. The open pool is still the
-        // one from before: show it again under its own name, so that a later save cannot
-        // write it over the file that failed to load.
+    if (!read) {
+        // A name with no file behind it reads nothing and is said so; otherwise the reader has
+        // reported why the file could not be read. The open pool is still the one from before:
+        // show it again under its own name, so that a later save cannot write it over the
+        // file that failed to load.
+        if (!QFileInfo(chosen).isFile())
+            dialogs_.message(QStringLiteral("File not found: ") + chosen,
+                             QStringLiteral("Velmorra File Manager - Load Pool File"), Buttons::Ok);
         state_.openPoolPath = previousPath;
         state_.openPoolModified = previousModified;
         if (state_.poolLoaded && state_.GlobalPool.nekCount >= 0 && state_.GlobalPool.foodCount >= 0)

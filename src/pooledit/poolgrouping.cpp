@@ -181,9 +181,9 @@ void Speciation::tmrMultiTask_Timer() {
             restartCycle_ = true;
             break;
     }
-    // A one-nektoid pool is never grouped.
+    // A pool of fewer than two nektoids is never grouped: its grouping is complete at once.
     QListWidget* list = window_.poolEditor->lstSpeciatePool;
-    if (state_.GlobalPool.nekCount == 1) {
+    if (state_.GlobalPool.nekCount < 2) {
         state_.poolSpeciationPending = false;
         list->setVisible(true);
     }

@@ -100,27 +100,4 @@ QString LocaleDecimalSeparator() {
     return QLocale().decimalPoint();
 }
 
-QString WidestNektoidLine() {
-    NektoidRecord n{};
-    n.segmentCount = kMaxSegments;
-    for (int k = 0; k < kMaxSegments; ++k) n.segments[static_cast<std::size_t>(k)].color = k % 6;
-    n.number = 19999;
-    n.age = 99999999;
-    n.maternalOffspring = 99999;
-    n.paternalOffspring = 99999;
-    n.energy = -12345.67f;
-    n.x = -99999.0f;
-    n.y = -99999.0f;
-    n.mealsEaten = 99999;
-    return GroupPrefix(19999) + NektoidLine(n);
-}
-
-QString WidestFoodLine(const QString& decimalSeparator) {
-    FoodBit food{};
-    food.family = 0xFF;
-    food.x = -88888.88f;
-    food.y = -88888.88f;
-    return FoodLine(food, decimalSeparator);
-}
-
 }  // namespace vmfm

@@ -19,9 +19,4 @@ QString FoodLine(const FoodBit& food, const QString& decimalSeparator);
 // The decimal separator of the user's locale.
 QString LocaleDecimalSeparator();
 
-// Lines at least as wide as the lines of the pools the lists show (large group numbers,
-// counts and positions), for sizing the lists' lines.
-QString WidestNektoidLine();
-QString WidestFoodLine(const QString& decimalSeparator);
-
 }  // namespace vmfm

@@ -13,6 +13,7 @@
 #include "model/appstate.h"
 #include "model/poolfile.h"
 #include "pooledit/pooleditor.h"
+#include "pooledit/poolgrouping.h"
 #include "pooledit/poollines.h"
 #include "support/appfixture.h"
 #include "support/poolbuilder.h"
@@ -129,6 +130,19 @@ TEST_F(PoolFileMenuTest, LoadWithExtendedSpeciesHoldsTheList) {
     load(writePool(QStringLiteral("three.vlm"), test::MakePool(3, 2)));
     EXPECT_EQ(nektoids()->count(), 3);
     EXPECT_FALSE(nektoids()->isEnabled());
+}
+
+// A pool of no nektoids has nothing to group: the held list comes back at the next round of
+// the timer instead of staying disabled for good.
+TEST_F(PoolFileMenuTest, LoadOfAnEmptyPoolWithExtendedSpeciesFreesTheList) {
+    editor->comboSpeciatePoolGroup0->setCurrentIndex(2);
+    load(writePool(QStringLiteral("empty.vlm"), test::MakePool(0, 2)));
+    EXPECT_EQ(nektoids()->count(), 0);
+    ASSERT_FALSE(nektoids()->isEnabled());
+    for (int tick = 0; tick < 6; ++tick) window->speciation->tmrMultiTask_Timer();
+    EXPECT_FALSE(state->poolSpeciationPending);
+    EXPECT_TRUE(nektoids()->isEnabled());
+    EXPECT_FALSE(nektoids()->isHidden());
 }
 
 TEST_F(PoolFileMenuTest, CancelAtFileHasChangedChangesNothing) {
@@ -262,13 +276,25 @@ TEST_F(PoolFileMenuTest, UnreadableFileKeepsTheOpenPool) {
     EXPECT_EQ(onDisk(refused), refusedBytes);
 }
 
-// A chosen name with no file behind it reads nothing: the unchanged pool is listed under it.
-TEST_F(PoolFileMenuTest, MissingFileListsTheUnchangedPool) {
-    load(writePool(QStringLiteral("three.vlm"), test::MakePool(3, 2)));
+// A chosen name with no file behind it is said so; the open pool stays under its own name.
+TEST_F(PoolFileMenuTest, MissingFileIsReportedAndKeepsTheOpenPool) {
+    const QString first = writePool(QStringLiteral("three.vlm"), test::MakePool(3, 2));
+    load(first);
+    nektoids()->item(1)->setCheckState(Qt::Checked);
+    state->openPoolModified = false;
     const QString missing = app.path(QStringLiteral("pools/missing.vlm"));
-    load(missing);
-    EXPECT_EQ(state->openPoolPath, missing.toStdString());
+    app.dialogs.expectFile(missing);
+    app.dialogs.expectMessage(QStringLiteral("File not found: ") + missing);
+    trigger("mLoadPool");
+
+    EXPECT_EQ(app.dialogs.last().text, QStringLiteral("File not found: ") + missing);
+    EXPECT_EQ(app.dialogs.last().title, QStringLiteral("Velmorra File Manager - Load Pool File"));
+    EXPECT_EQ(state->openPoolPath, first.toStdString());
+    EXPECT_FALSE(state->openPoolModified);
+    EXPECT_TRUE(state->poolLoaded);
     EXPECT_EQ(nektoids()->count(), 3);
+    EXPECT_EQ(food()->count(), 2);
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 TEST_F(PoolFileMenuTest, SaveAnsweredNoOffersTheOpenFileName) {

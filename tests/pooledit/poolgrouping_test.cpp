@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include "app/frmvmfile.h"
 #include "model/appstate.h"
 #include "model/grouping.h"
+#include "model/poolfile.h"
 #include "pooledit/pooleditor.h"
 #include "pooledit/poollines.h"
 #include "pooledit/thresholds.h"
@@ -309,6 +312,46 @@ TEST_F(SpeciationTest, GroupingRewritesEveryLineWithItsGroup) {
     EXPECT_TRUE(list()->isEnabled());
     EXPECT_FALSE(list()->isHidden());
     EXPECT_TRUE(room->PoolProgressBar1->isHidden());
+}
+
+// The real 200 ms timer, from a pool loaded through the menu to the grouped list. The list
+// had the keyboard focus before; hiding it for the rewrite must not leave the focus on the
+// threshold field, where the next keystroke would change the threshold.
+TEST(SpeciationTimer, GroupsALoadedPoolAndGivesTheFocusBackToTheList) {
+    test::AppFixture app;
+    frmVmFile& window = app.open();
+    PoolEditor& editor = *window.poolEditor;
+    QListWidget* list = editor.lstSpeciatePool;
+    window.selectTab(3);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const GeneSequence a = GenesFromSeed(1), b = GenesFromSeed(2);
+    const QString path = app.path(QStringLiteral("grouped.vlm"));
+    test::WriteBytes(path.toStdString(), EncodePool(PoolOf({a, b, a, ChangedFrom(b, 990, 1)})));
+    app.dialogs.expectFile(path);
+    editor.mLoadPool->trigger();
+    ASSERT_EQ(list->count(), 4);
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+
+    QTimer* timer = window.speciation->tmrMultiTask;
+    ASSERT_TRUE(timer->isActive());
+    QDeadlineTimer deadline(30000);
+    while (window.state().poolSpeciationPending && !deadline.hasExpired()) QTest::qWait(20);
+    timer->stop();
+
+    ASSERT_FALSE(window.state().poolSpeciationPending) << "the timer never finished the grouping";
+    std::vector<QString> prefixes;
+    for (int i = 0; i < 4; ++i) prefixes.push_back(list->item(i)->text().section(QLatin1Char(' '), 0, 0));
+    EXPECT_EQ(prefixes, (std::vector<QString>{QStringLiteral("{0}"), QStringLiteral("{1}"),
+                                              QStringLiteral("{0}"), QStringLiteral("{1}")}));
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_TRUE(list->hasFocus()) << "focus is on "
+                                  << (QApplication::focusWidget()
+                                          ? QApplication::focusWidget()->objectName().toStdString()
+                                          : std::string("nothing"));
 }
 
 TEST_F(SpeciationTest, AListShorterThanThePoolStartsThePassOverUntilItIsRebuilt) {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -150,6 +151,52 @@ TEST_F(PoolListsTest, ALongLineIsNotCutToTheWidthOfAShortOne) {
         const int needed = list->fontMetrics().horizontalAdvance(longer);
         EXPECT_GE(list->visualItemRect(list->item(0)).width(), needed);
     }
+}
+
+// Lines are as wide as the widest line the list holds, not as a made-up widest line: a list
+// just wide enough for that line and its check box shows no horizontal scroll bar, and a
+// line rewritten longer in place (as the grouping does when it puts the group number in front)
+// widens them all.
+TEST_F(PoolListsTest, LinesAreAsWideAsTheWidestRealLine) {
+    state->GlobalPool = test::MakePool(6, 6);
+    window->show();
+    auto contentWidth = [](QListWidget* list) {
+        return list->horizontalScrollBar()->maximum() + list->viewport()->width();
+    };
+    for (QListWidget* list : {nektoids(), food()}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        window->selectTab(list == food() ? 4 : 3);
+        editor->populateSpeciatePoolList();
+        editor->populateFoodList();
+        int widest = 0, widestRow = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            const int w = list->fontMetrics().horizontalAdvance(list->item(i)->text());
+            if (w > widest) widest = w, widestRow = i;
+        }
+        // The widest line alone in a plain list of the same style is what every line needs.
+        QListWidget plain;
+        plain.setFont(list->font());
+        auto* item = new QListWidgetItem(list->item(widestRow)->text(), &plain);
+        item->setFlags(list->item(widestRow)->flags());
+        item->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(list->sizeHintForColumn(0), plain.sizeHintForColumn(0));
+
+        const int frame = list->width() - list->viewport()->width();
+        list->resize(frame + plain.sizeHintForColumn(0), list->height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+        list->resize(frame + widest / 2, list->height());
+        QCoreApplication::processEvents();
+        EXPECT_GE(contentWidth(list), widest);
+    }
+
+    window->selectTab(3);
+    QListWidget* list = nektoids();
+    const QString longer =
+        QStringLiteral("{1234567} ") + list->item(2)->text() + QStringLiteral(" and more text");
+    list->item(2)->setText(longer);
+    QCoreApplication::processEvents();
+    EXPECT_GE(contentWidth(list), list->fontMetrics().horizontalAdvance(longer));
 }
 
 }  // namespace

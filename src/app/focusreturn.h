@@ -1,0 +1,34 @@
+#pragma once
+// Keyboard focus that comes back to a control which code hid while it had it. Hiding moves the
+// focus to the next control (a threshold field, say, with its text selected, where the next
+// keystroke would land); once the control is shown again it takes the focus back, unless the
+// user has put the focus somewhere else in the meantime.
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace vmfm {
+
+class FocusReturn : public QObject {
+    Q_OBJECT
+public:
+    // Watches `control` for as long as it lives (the watcher is its child).
+    static FocusReturn* Install(QWidget* control);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit FocusReturn(QWidget* control);
+    void focusChanged(QWidget* old, QWidget* now);
+    bool holdsFocus() const;
+
+    QWidget* control_;
+    bool armed_ = false;          // hidden while it had the focus
+    bool movedByHiding_ = false;  // the one focus change the hiding itself makes has come
+    QPointer<QWidget> movedTo_;
+};
+
+}  // namespace vmfm

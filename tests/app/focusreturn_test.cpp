@@ -1,0 +1,67 @@
+#include "app/focusreturn.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QWidget>
+
+namespace vmfm {
+namespace {
+
+// A list between two fields, as the pool list sits beside its threshold field.
+struct Window {
+    QWidget window;
+    QLineEdit* before = new QLineEdit(&window);
+    QListWidget* list = new QListWidget(&window);
+    QLineEdit* after = new QLineEdit(&window);
+
+    Window() {
+        before->setGeometry(0, 0, 100, 20);
+        list->setGeometry(0, 30, 100, 100);
+        after->setGeometry(0, 140, 100, 20);
+        FocusReturn::Install(list);
+        window.show();
+        window.activateWindow();
+    }
+    bool ready() { return QTest::qWaitForWindowActive(&window); }
+};
+
+TEST(FocusReturn, AHiddenListTakesItsFocusBackWhenShown) {
+    Window w;
+    ASSERT_TRUE(w.ready());
+    w.list->setFocus();
+    ASSERT_TRUE(w.list->hasFocus());
+    w.list->hide();
+    ASSERT_FALSE(w.list->hasFocus());  // moved on, where a keystroke would land
+    w.list->show();
+    EXPECT_TRUE(w.list->hasFocus());
+
+    // Once more: it works every time, not only the first.
+    w.list->hide();
+    w.list->show();
+    EXPECT_TRUE(w.list->hasFocus());
+}
+
+TEST(FocusReturn, FocusTheUserMovedOrThatTheListNeverHadStaysWhereItIs) {
+    Window w;
+    ASSERT_TRUE(w.ready());
+    // The user moves the focus while the list is hidden: that choice stands.
+    w.list->setFocus();
+    w.list->hide();
+    w.before->setFocus();
+    w.after->setFocus();
+    w.list->show();
+    EXPECT_TRUE(w.after->hasFocus());
+
+    // The list did not have the focus when it was hidden.
+    w.before->setFocus();
+    w.list->hide();
+    w.list->show();
+    EXPECT_TRUE(w.before->hasFocus());
+}
+
+}  // namespace
+}  // namespace vmfm
