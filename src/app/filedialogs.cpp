@@ -109,7 +109,12 @@ QString FileDialogs::locate(CommonDialogState& dialog, bool save, const QString&
         dialogs_.message(QString::fromUtf8(error.what()), {}, Buttons::Ok);
         dialog.title = savedTitle;
         dialog.folder = savedFolder;
-        return offeredName;
+        // A bare name would be written to the working folder: only a full path into a folder
+        // that exists is any use to the caller; otherwise it is as if the dialog was cancelled.
+        const QFileInfo offered(offeredName);
+        if (!offeredName.isEmpty() && offered.isAbsolute() && offered.absoluteDir().exists())
+            return offeredName;
+        return {};
     }
 }
 

@@ -148,8 +148,11 @@ FolderFields::FolderFields(frmVmFile& window) : QObject(&window), window_(window
         field->setCompleter(nullptr);
         field->setEditText(DesignFolder(window.services().homeFolder, row.designFolder));
         field->installEventFilter(this);
-        connect(field, &QComboBox::editTextChanged, this,
+        // Typing moves the picker; text put in by code (or by a choice from the list) does not.
+        connect(field->lineEdit(), &QLineEdit::textEdited, this,
                 [this, field](const QString&) { fieldTextChanged(field); });
+        // A folder chosen from the drop-down list is the field's new folder: Esc keeps it.
+        connect(field, &QComboBox::activated, this, [this, field](int) { fieldChosen(field); });
         if (auto* button = window.frame(0)->findChild<QPushButton*>(QString::fromLatin1(row.button))) {
             button->setToolTip(QString::fromLatin1(row.tip));
             button->setIcon(button->style()->standardIcon(QStyle::SP_DirOpenIcon));
@@ -243,8 +246,15 @@ void FolderFields::getPath() {
                       pickerTarget->width(), height);
     Dir1->raise();
     Dir1->show();
-    WriteLayoutRecord(Dir1);
+    writeDesignRecord(Dir1);
     PlaceBefore(Dir1, pickerTarget);
+}
+
+// The picker is placed by the window's current sizes; its record keeps design units.
+void FolderFields::writeDesignRecord(QWidget* control) const {
+    double sy = 1, sx = 1, f = 1;
+    window_.layoutRatios(sy, sx, f);
+    WriteLayoutRecord(control, sy, sx, f);
 }
 
 void FolderFields::getDrive() {
@@ -264,7 +274,7 @@ void FolderFields::getDrive() {
         Drive1->setGeometry(left, container->y() + pickerTarget->y(), right - left, pickerTarget->height());
         Drive1->raise();
         Drive1->show();
-        WriteLayoutRecord(Drive1);
+        writeDesignRecord(Drive1);
         Drive1->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
     }
@@ -277,6 +287,12 @@ void FolderFields::fieldTextChanged(QComboBox* field) {
         Dir1->hide();
     else
         SetObjPath(field);
+}
+
+void FolderFields::fieldChosen(QComboBox* field) {
+    if (busy()) return;
+    RememberText(field->currentText());
+    Dir1->hide();
 }
 
 void FolderFields::fieldFocusGained(QComboBox* field) {

@@ -62,6 +62,8 @@ public:
     // Event handlers (wired to the controls; public so that each can be driven on its own).
     void cmdPathReleased(QComboBox* field);
     void fieldTextChanged(QComboBox* field);
+    // A folder chosen from the field's drop-down list.
+    void fieldChosen(QComboBox* field);
     void fieldFocusGained(QComboBox* field);
     void fieldKeyTyped(QComboBox* field, int key);
     void fieldFocusLost(QComboBox* field);
@@ -88,6 +90,7 @@ private:
     void setOwnField(QComboBox* field, const QString& item);
     void caretToEnd();
     void focusField();
+    void writeDesignRecord(QWidget* control) const;
 
     frmVmFile& window_;
     QString rememberedText_;

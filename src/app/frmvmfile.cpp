@@ -362,17 +362,25 @@ double frmVmFile::FormWidthRatio() const {
     return width() / static_cast<double>(initialFormWidth);
 }
 
-void frmVmFile::relayout() {
-    // Resizes before the records exist (while the window is built) have nothing to scale from.
+void frmVmFile::layoutRatios(double& sy, double& sx, double& f) const {
+    sy = sx = f = 1.0;
     if (initialFormHeight <= 0 || initialFormWidth <= 0) return;
     // relayout step 1
-    double sy = FormHeightRatio();
-    double sx = FormWidthRatio();
+    sy = FormHeightRatio();
+    sx = FormWidthRatio();
     if (sy < 0.4) sy = 0.4;
     if (sx < 0.4) sx = 0.4;
     // relayout step 2
-    double f = MinNonZero(sy, sx);
+    f = MinNonZero(sy, sx);
     if (f > 1.2) f = 1.2;
+}
+
+void frmVmFile::relayout() {
+    // Resizes before the records exist (while the window is built) have nothing to scale from.
+    if (initialFormHeight <= 0 || initialFormWidth <= 0) return;
+    // relayout steps 1 and 2
+    double sy = 1, sx = 1, f = 1;
+    layoutRatios(sy, sx, f);
     // relayout step 3
     ini(QStringLiteral("set"));
     // relayout step 4

@@ -131,6 +131,8 @@ public:
     // Relayout: scales every control from its remembered layout record.
     double FormHeightRatio() const;
     double FormWidthRatio() const;
+    // The ratios the relayout scales the layout records by: height, width and font size.
+    void layoutRatios(double& sy, double& sx, double& f) const;
     void relayout();
     float initialFormHeight = 0;
     float initialFormWidth = 0;

@@ -64,15 +64,20 @@ std::array<double, 5> ReadLayoutRecord(const QString& text) {
 }
 
 void WriteLayoutRecord(QWidget* control) {
+    WriteLayoutRecord(control, 1.0, 1.0, 1.0);
+}
+
+void WriteLayoutRecord(QWidget* control, double sy, double sx, double f) {
     if (!control) return;
+    if (!(sy > 0) || !(sx > 0) || !(f > 0)) sy = sx = f = 1.0;
     LayoutParts parts;
     const QRect g = control->geometry();
-    parts.top = g.top();
-    parts.left = g.left();
-    parts.height = g.height();
-    parts.width = g.width();
+    parts.top = g.top() / sy;
+    parts.left = g.left() / sx;
+    parts.height = g.height() / sy;
+    parts.width = g.width() / sx;
     const double size = control->font().pointSizeF();
-    if (size > 0) parts.fontSize = size;  // a pixel-sized font has no point size to remember
+    if (size > 0) parts.fontSize = size / f;  // a pixel-sized font has no point size to remember
     control->setProperty(kLayoutRecordProperty, LayoutRecordText(parts));
 }
 

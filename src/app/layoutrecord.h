@@ -26,6 +26,10 @@ std::array<double, 5> ReadLayoutRecord(const QString& text);
 
 // Writes the record of a control from its current geometry and font size.
 void WriteLayoutRecord(QWidget* control);
+// The same for a control placed while the window is scaled by sy, sx and font ratio f: the
+// record holds design units (the current values divided by the ratios), so that the next
+// relayout does not scale them a second time.
+void WriteLayoutRecord(QWidget* control, double sy, double sx, double f);
 QString LayoutRecordOf(const QWidget* control);
 
 // The design controls under `root`: named child widgets, descending into frames and plain

@@ -2,11 +2,57 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTreeView>
 
 namespace vmfm {
+
+namespace {
+
+// Questions carry the question mark, Retry/Cancel the warning sign, plain notes nothing.
+QMessageBox::Icon IconFor(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::YesNo:
+        case Buttons::YesNoCancel:
+            return QMessageBox::Question;
+        case Buttons::RetryCancel:
+            return QMessageBox::Warning;
+        case Buttons::Ok:
+        case Buttons::OkCancel:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The nearest folder that exists, from `folder` upwards; "" when none does.
+QString ExistingFolder(const QString& folder) {
+    if (folder.isEmpty()) return {};
+    QString at = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    while (!at.isEmpty()) {
+        if (QFileInfo(at).isDir()) return at;
+        const QString up = QFileInfo(at).path();
+        if (up == at) break;
+        at = up;
+    }
+    return {};
+}
+
+}  // namespace
+
+int QtDialogs::MinimumBoxWidth(const QString& title, const QFont& font) {
+    // The title bar adds the window's icon and its buttons to the title; a bold title font is
+    // the wider guess.
+    QFont titleFont = font;
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    return metrics.horizontalAdvance(title) + 8 * metrics.height();
+}
 
 Answer QtDialogs::showMessage(const QString& text, const QString& title, Buttons buttons) {
     QMessageBox::StandardButtons set = QMessageBox::Ok;
@@ -27,7 +73,13 @@ Answer QtDialogs::showMessage(const QString& text, const QString& title, Buttons
             set = QMessageBox::Retry | QMessageBox::Cancel;
             break;
     }
-    QMessageBox box(QMessageBox::NoIcon, title, text, set, parent_);
+    QMessageBox box(IconFor(buttons), title, text, set, parent_);
+    box.setObjectName(QStringLiteral("messageBox"));
+    // A box no narrower than its title, so that the title bar never cuts it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(MinimumBoxWidth(title, box.font()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     switch (box.exec()) {
         case QMessageBox::Yes:
             return Answer::Yes;
@@ -58,7 +110,15 @@ QString QtDialogs::file(const FileRequest& request) {
         if (!desc.contains(QLatin1Char('('))) desc += QStringLiteral(" (") + pattern + QLatin1Char(')');
         filters << desc;
     }
-    QFileDialog dialog(parent_, request.title, request.folder);
+    QFileDialog dialog(parent_, request.title);
+    dialog.setObjectName(QStringLiteral("fileDialog"));
+    // Qt's own dialog, so that its size and columns are the ones set here on every desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // The folder alone: given with the title, a folder that does not exist yet would be split
+    // into its parent and a file name, and its last name offered as the file to open.
+    const QString folder = ExistingFolder(request.folder);
+    if (!folder.isEmpty()) dialog.setDirectory(folder);
+    dialog.setViewMode(QFileDialog::Detail);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Neither dialog checks that the file exists: callers that need it ask themselves.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -67,6 +127,14 @@ QString QtDialogs::file(const FileRequest& request) {
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
     if (!request.fileName.isEmpty()) dialog.selectFile(QDir(request.folder).filePath(request.fileName));
+    // About two thirds of the main window, with a name column wide enough to read.
+    QSize size(800, 500);
+    if (parent_) size = size.expandedTo(parent_->window()->size() * 2 / 3);
+    dialog.resize(size);
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->header()->setStretchLastSection(true);
+        details->header()->resizeSection(0, size.width() * 2 / 5);
+    }
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList chosen = dialog.selectedFiles();
     return chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen.first());

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 
+class QFont;
 class QWidget;
 
 namespace vmfm {
@@ -11,6 +12,9 @@ class QtDialogs : public Dialogs {
 public:
     void setParent(QWidget* parent) { parent_ = parent; }
     QString file(const FileRequest& request) override;
+
+    // The least width of a message box whose title bar shows `title` whole.
+    static int MinimumBoxWidth(const QString& title, const QFont& font);
 
 protected:
     Answer showMessage(const QString& text, const QString& title, Buttons buttons) override;

@@ -137,12 +137,14 @@ TEST_F(FileDialogsTest, SaveCreatesAMissingStartFolderOneLevelDeepEvenWhenCancel
     EXPECT_FALSE(QDir(other).exists());
 }
 
-TEST_F(FileDialogsTest, SaveIntoAFolderTwoLevelsMissingReportsTheErrorAndReturnsTheOfferedName) {
+// After "Path not found" the caller gets nothing to write to, unless the offered name is a
+// full path into a folder that exists: never a bare name that would land in the working folder.
+TEST_F(FileDialogsTest, SaveIntoAFolderTwoLevelsMissingReportsTheErrorAndReturnsNoBareName) {
     const QString deep = path(QStringLiteral("a/b"));
     dialogs.expectMessage(QStringLiteral("Path not found"));
     EXPECT_EQ(files.locateDestFile(deep, QStringLiteral("Pool_1"), QStringLiteral("vlm"),
                                    QStringLiteral("Pool Files"), QStringLiteral("Save")),
-              QStringLiteral("Pool_1.vlm"));
+              QString());
     ASSERT_EQ(dialogs.shown().size(), 1u);  // no file dialog
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Path not found"));
     EXPECT_EQ(dialogs.last().title, Dialogs::appTitle());
@@ -151,10 +153,22 @@ TEST_F(FileDialogsTest, SaveIntoAFolderTwoLevelsMissingReportsTheErrorAndReturns
     EXPECT_EQ(files.CommonDialog2.title, QString());
     EXPECT_EQ(files.CommonDialog2.folder, dir.path());
 
-    dialogs.expectMessage(QStringLiteral("Path not found"));
-    EXPECT_EQ(files.locateDestFile(deep, {}, QStringLiteral("vlm"), QStringLiteral("Pool Files"),
-                                   QStringLiteral("Save")),
-              QString());
+    struct Case {
+        QString offered;
+        QString returned;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {path(QStringLiteral("kept.vlm")), path(QStringLiteral("kept.vlm"))},
+        {path(QStringLiteral("gone/kept.vlm")), {}},
+    };
+    for (const Case& c : cases) {
+        dialogs.expectMessage(QStringLiteral("Path not found"));
+        EXPECT_EQ(files.locateDestFile(deep, c.offered, QStringLiteral("vlm"), QStringLiteral("Pool Files"),
+                                       QStringLiteral("Save")),
+                  c.returned)
+            << c.offered.toStdString();
+    }
 }
 
 TEST(FrmVmFileDialogs, FirstCallStartsInTheProgramsFolderWithTheDefaults) {

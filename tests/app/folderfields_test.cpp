@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -105,9 +106,12 @@ TEST_F(FolderFieldsTest, TypingMovesTheFolderListToTheDeepestExistingFolderAbove
     EXPECT_EQ(list.width(), fieldRect.width());
     EXPECT_EQ(list.height(), w->height() / 2);
     EXPECT_EQ(list.bottom() + 1, fieldRect.top());
+    // The record holds design units: the place divided by the window's current ratios.
+    double sy = 1, sx = 1, fr = 1;
+    w->layoutRatios(sy, sx, fr);
     const auto record = ReadLayoutRecord(LayoutRecordOf(ff->Dir1));
-    EXPECT_EQ(record[0], list.top());
-    EXPECT_EQ(record[1], list.left());
+    EXPECT_NEAR(record[0], list.top() / sy, 1e-6);
+    EXPECT_NEAR(record[1], list.left() / sx, 1e-6);
 
     QTest::keyClicks(field->lineEdit(), QStringLiteral("ta/"));
     EXPECT_EQ(ff->Dir1->folder(), beta);
@@ -119,8 +123,70 @@ TEST_F(FolderFieldsTest, TypingMovesTheFolderListToTheDeepestExistingFolderAbove
     EXPECT_TRUE(ff->Dir1->isHidden());
     QTest::keyClick(field->lineEdit(), Qt::Key_Slash);
     EXPECT_FALSE(ff->Dir1->isHidden());
-    field->setEditText(beta.toUpper());
+    field->lineEdit()->selectAll();
+    field->lineEdit()->insert(beta.toUpper());  // one edit, as a paste is
     EXPECT_TRUE(ff->Dir1->isHidden());
+
+    // Text put in by code is no typing: the picker stays as it is.
+    QTest::keyClick(field->lineEdit(), Qt::Key_Slash);
+    ASSERT_FALSE(ff->Dir1->isHidden());
+    field->setEditText(beta);
+    EXPECT_FALSE(ff->Dir1->isHidden());
+    EXPECT_EQ(ff->Dir1->folder(), beta);
+}
+
+// A folder chosen from the field's drop-down list is the field's new folder: the picker does
+// not open for it, and Esc afterwards keeps it.
+TEST_F(FolderFieldsTest, AChoiceFromTheListIsTheNewFolder) {
+    showWindow();
+    const QString alpha = mk(QStringLiteral("Alpha")), beta = mk(QStringLiteral("Beta"));
+    QComboBox* field = w->comboPoolPath;
+    {
+        const BusyGuard guard(w->state());
+        field->addItem(alpha);
+        field->addItem(beta);
+        field->setEditText(alpha);
+    }
+    field->setFocus();
+    ASSERT_EQ(ff->RememberText(), alpha);
+    field->showPopup();
+    QAbstractItemView* popup = field->view();
+    popup->setCurrentIndex(popup->model()->index(1, 0));
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(field->currentText(), beta);
+    EXPECT_TRUE(ff->Dir1->isHidden());
+    QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
+    EXPECT_EQ(field->currentText(), beta);
+}
+
+// The picker is placed by the window's current size; its record keeps design units, so that
+// opening it, resizing and opening it again puts it where it belongs, at the design font size.
+TEST_F(FolderFieldsTest, ThePickerKeepsItsPlaceAndFontThroughResizes) {
+    showWindow();
+    mk(QStringLiteral("Alpha"));
+    QComboBox* field = w->comboNektoidPath;
+    const QSize start = w->size();
+    const double designFont = ff->Dir1->font().pointSizeF();
+    auto open = [&] {
+        reset(field, f.dir.path());
+        ff->Dir1->hide();
+        field->setFocus();
+        QTest::keyClicks(field->lineEdit(), QStringLiteral("/Alpha/"));
+        EXPECT_FALSE(ff->Dir1->isHidden());
+    };
+    open();
+    const QRect first = ff->Dir1->geometry();
+    for (int round = 0; round < 3; ++round) {
+        w->resize(start.width() * 3 / 2, start.height() * 3 / 2);
+        open();
+        w->resize(start);
+        const QRect now = ff->Dir1->geometry();
+        EXPECT_NEAR(now.left(), first.left(), 2) << round;
+        EXPECT_NEAR(now.top(), first.top(), 2) << round;
+        EXPECT_NEAR(now.width(), first.width(), 2) << round;
+        EXPECT_NEAR(now.height(), first.height(), 2) << round;
+        EXPECT_NEAR(ff->Dir1->font().pointSizeF(), designFont, 0.5) << round;
+    }
 }
 
 TEST_F(FolderFieldsTest, EscRestoresTheTextOfTheFieldThatGainedTheFocusLast) {

@@ -321,6 +321,28 @@ TEST_F(PoolFileMenuTest, SaveAnsweredNoOffersTheOpenFileName) {
     EXPECT_FALSE(state->openPoolModified);
 }
 
+// A pool archive folder whose parent is missing: the Save dialog cannot start there, and the
+// pool is then not saved at all rather than written to the working folder.
+TEST_F(PoolFileMenuTest, SaveWhenTheArchiveFolderCannotBeMadeWritesNothing) {
+    const QString path = writePool(QStringLiteral("three.vlm"), test::MakePool(3, 2));
+    load(path);
+    const std::string before = onDisk(path);
+    window->comboPoolPath->setEditText(app.path(QStringLiteral("missing/Pools")));
+    state->openPoolModified = true;
+    app.dialogs.clear();
+
+    app.dialogs.expectMessage(QStringLiteral("Would you like to save over ") + path, Answer::No);
+    app.dialogs.expectMessage(QStringLiteral("Path not found"));
+    trigger("mSavePool");
+
+    EXPECT_EQ(app.dialogs.shown().size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("three.vlm"))));
+    EXPECT_FALSE(QFileInfo::exists(app.path(QStringLiteral("missing"))));
+    EXPECT_EQ(state->openPoolPath, path.toStdString());
+    EXPECT_TRUE(state->openPoolModified);
+    EXPECT_EQ(onDisk(path), before);
+}
+
 TEST_F(PoolFileMenuTest, SaveOverTheOpenFileOrCancel) {
     const QString path = writePool(QStringLiteral("three.vlm"), test::MakePool(3, 2));
     load(path);

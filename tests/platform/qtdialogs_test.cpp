@@ -1,0 +1,132 @@
+#include "platform/qtdialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <functional>
+
+namespace vmfm {
+namespace {
+
+// Calls `inspect` with the modal dialog of type W once the call under test has opened it; the
+// inspector closes it. Gives up (and the test fails) if none comes.
+template <class W>
+void WhenShown(std::function<void(W*)> inspect, bool& seen) {
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, inspect, &seen] {
+        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            seen = true;
+            inspect(w);
+        } else if (++*tries > 500) {
+            poll->stop();
+            poll->deleteLater();
+            if (QWidget* other = QApplication::activeModalWidget()) other->close();
+        }
+    });
+    poll->start(10);
+}
+
+struct QtDialogsTest : ::testing::Test {
+    QWidget main;
+    QtDialogs dialogs;
+    void SetUp() override {
+        main.resize(1200, 660);
+        main.show();
+        dialogs.setParent(&main);
+    }
+};
+
+TEST_F(QtDialogsTest, BoxesCarryTheirIconAndShowTheirTitleWhole) {
+    struct Case {
+        Buttons buttons;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {
+        {Buttons::Ok, QMessageBox::NoIcon},           {Buttons::OkCancel, QMessageBox::NoIcon},
+        {Buttons::YesNo, QMessageBox::Question},      {Buttons::YesNoCancel, QMessageBox::Question},
+        {Buttons::RetryCancel, QMessageBox::Warning},
+    };
+    const QString title = QStringLiteral("Velmorra File Manager - Load Pool File");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.buttons));
+        bool seen = false;
+        QMessageBox::Icon icon = QMessageBox::Critical;
+        int width = 0, needed = 0, titleWidth = 0;
+        WhenShown<QMessageBox>(
+            [&](QMessageBox* box) {
+                icon = box->icon();
+                width = box->width();
+                needed = QtDialogs::MinimumBoxWidth(title, box->font());
+                titleWidth = QFontMetrics(box->font()).horizontalAdvance(title);
+                box->buttons().first()->click();
+            },
+            seen);
+        dialogs.message(QStringLiteral("Short."), title, c.buttons);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_GE(width, needed);
+        EXPECT_GT(needed, titleWidth);
+    }
+}
+
+// The Open dialog starts in the pool archive folder; when that does not exist yet, in the
+// nearest folder that does, with no folder name offered as the file to open.
+TEST_F(QtDialogsTest, FileDialogsStartLargeInAFolderWithNoBogusFileName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        QString folder;
+        QString shown;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("Pools")), dir.path()},
+        {dir.filePath(QStringLiteral("Velmorra/Pools")), dir.path()},
+        {dir.path(), dir.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        bool seen = false;
+        QString name = QStringLiteral("<none>"), folder;
+        QSize size;
+        int nameColumn = 0;
+        WhenShown<QFileDialog>(
+            [&](QFileDialog* d) {
+                if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name = edit->text();
+                folder = d->directory().absolutePath();
+                size = d->size();
+                if (auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView")))
+                    nameColumn = tree->header()->sectionSize(0);
+                d->reject();
+            },
+            seen);
+        FileRequest request;
+        request.title = QStringLiteral("Select Pool File");
+        request.folder = c.folder;
+        request.filter = QStringLiteral("All Files (*.*)|*.*|Velmorra Files (*.vlm)|*.vlm");
+        request.filterIndex = 2;
+        EXPECT_EQ(dialogs.file(request), QString());
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(name, QString());
+        EXPECT_EQ(folder, QDir(c.shown).absolutePath());
+        EXPECT_GE(size.width(), main.width() * 2 / 3 - 1);
+        EXPECT_GE(size.height(), main.height() * 2 / 3 - 1);
+        EXPECT_GE(nameColumn, size.width() / 3);
+    }
+}
+
+}  // namespace
+}  // namespace vmfm
