@@ -2,9 +2,20 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QList>
 #include <QWidget>
 
 namespace vmfm {
+
+namespace {
+
+// Every watcher, so that one hidden control can tell whether it holds the focus for another.
+QList<FocusReturn*>& Watchers() {
+    static QList<FocusReturn*> watchers;
+    return watchers;
+}
+
+}  // namespace
 
 FocusReturn* FocusReturn::Install(QWidget* control) {
     return new FocusReturn(control);
@@ -14,6 +25,18 @@ FocusReturn::FocusReturn(QWidget* control) : QObject(control), control_(control)
     setObjectName(control->objectName() + QStringLiteral("FocusReturn"));
     control->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &FocusReturn::focusChanged);
+    Watchers().append(this);
+}
+
+FocusReturn::~FocusReturn() {
+    Watchers().removeOne(this);
+}
+
+bool FocusReturn::holdsFocusForAnother() const {
+    for (const FocusReturn* other : Watchers())
+        if (other != this && other->armed_ && other->movedByHiding_ && other->movedTo_ == control_)
+            return true;
+    return false;
 }
 
 bool FocusReturn::holdsFocus() const {
@@ -30,6 +53,11 @@ void FocusReturn::focusChanged(QWidget* old, QWidget* now) {
         movedTo_ = now;
         return;
     }
+    // The control that took the focus from this one is being hidden too: follow the focus on.
+    if (movedByHiding_ && old && old == movedTo_ && !old->isVisible()) {
+        movedTo_ = now;
+        return;
+    }
     armed_ = false;
 }
 
@@ -38,7 +66,7 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
     if (watched == control_ && !event->spontaneous()) {
         if (event->type() == QEvent::Hide) {
             // Sent before the focus moves on, so the control still holds it here.
-            armed_ = holdsFocus();
+            armed_ = holdsFocus() && !holdsFocusForAnother();
             movedByHiding_ = false;
             movedTo_ = nullptr;
         } else if (event->type() == QEvent::Show && armed_) {

@@ -2,7 +2,9 @@
 // Keyboard focus that comes back to a control which code hid while it had it. Hiding moves the
 // focus to the next control (a threshold field, say, with its text selected, where the next
 // keystroke would land); once the control is shown again it takes the focus back, unless the
-// user has put the focus somewhere else in the meantime.
+// user has put the focus somewhere else in the meantime. A control that only held the focus
+// because another was hidden, and is hidden in turn, passes it on for that one: the focus goes
+// back to where the user left it, not to the control in between.
 
 #include <QObject>
 #include <QPointer>
@@ -22,8 +24,11 @@ protected:
 
 private:
     explicit FocusReturn(QWidget* control);
+    ~FocusReturn() override;
     void focusChanged(QWidget* old, QWidget* now);
     bool holdsFocus() const;
+    // Another watched control is waiting for the focus this control took from it.
+    bool holdsFocusForAnother() const;
 
     QWidget* control_;
     bool armed_ = false;          // hidden while it had the focus

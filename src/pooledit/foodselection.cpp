@@ -9,11 +9,11 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "app/focusreturn.h"
 #include "app/frmvmfile.h"
 #include "model/appstate.h"
 #include "model/numbers.h"
 #include "pooledit/clickcurrent.h"
-#include "pooledit/focusreturn.h"
 #include "pooledit/listmarks.h"
 #include "pooledit/pooleditor.h"
 #include "pooledit/poolgrouping.h"
@@ -42,11 +42,7 @@ bool FoodNear(const FoodBit& j, const FoodBit& i, double limit) {
 }
 
 FoodGroupSelection::FoodGroupSelection(frmVmFile& window, PoolEditor& editor)
-    : QObject(nullptr),
-      window_(window),
-      editor_(editor),
-      state_(window.state()),
-      focusReturn_(std::make_unique<FocusReturn>()) {
+    : QObject(nullptr), window_(window), editor_(editor), state_(window.state()) {
     setObjectName(QStringLiteral("foodGroupSelection"));
     comboFoodGroup = new QComboBox(window.frame(4));
     comboFoodGroup->setObjectName(QStringLiteral("comboFoodGroup"));
@@ -69,11 +65,17 @@ FoodGroupSelection::~FoodGroupSelection() = default;
 void FoodGroupSelection::comboFoodGroup_Change() {
     if (!window_.speciation) return;  // the threshold controls come with the grouping room
     Thresholds& t = *window_.speciation->thresholds;
+    if (!thresholdFocusWatched_) {
+        // Hidden and shown with the choice; the focus one had comes back with it.
+        FocusReturn::Install(t.txtFoodThreshold);
+        FocusReturn::Install(t.scrollFoodThreshold);
+        thresholdFocusWatched_ = true;
+    }
     const bool shown = comboFoodGroup->currentIndex() == kByProximity;
     for (QWidget* control :
          {static_cast<QWidget*>(t.lblFoodThreshold), static_cast<QWidget*>(t.txtFoodThreshold),
           static_cast<QWidget*>(t.scrollFoodThreshold)})
-        focusReturn_->setShown(control, shown);
+        if (control->isHidden() == shown) control->setVisible(shown);
 }
 
 void FoodGroupSelection::lstPoolFood_ItemCheck() {

@@ -13,7 +13,6 @@ class QComboBox;
 
 namespace vmfm {
 
-class FocusReturn;
 class PoolEditor;
 class frmVmFile;
 struct AppState;
@@ -44,7 +43,7 @@ private:
     frmVmFile& window_;
     PoolEditor& editor_;
     AppState& state_;
-    std::unique_ptr<FocusReturn> focusReturn_;
+    bool thresholdFocusWatched_ = false;
 };
 
 }  // namespace vmfm

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/focusreturn.h"
 #include "app/frmvmfile.h"
 #include "model/appstate.h"
 #include "pooledit/clickcurrent.h"
-#include "pooledit/focusreturn.h"
 #include "pooledit/groupcriteria.h"
 #include "pooledit/listmarks.h"
 #include "pooledit/pooleditor.h"
@@ -46,11 +46,7 @@ constexpr int kRowTop = 20, kRowHeight = 22, kJoinerWidth = 54, kCriterionWidth 
 }  // namespace
 
 PoolGroupSelection::PoolGroupSelection(frmVmFile& window, PoolEditor& editor)
-    : QObject(nullptr),
-      window_(window),
-      editor_(editor),
-      state_(window.state()),
-      focusReturn_(std::make_unique<FocusReturn>()) {
+    : QObject(nullptr), window_(window), editor_(editor), state_(window.state()) {
     setObjectName(QStringLiteral("poolGroupSelection"));
     buildBoxes();
 
@@ -90,6 +86,8 @@ void PoolGroupSelection::buildBoxes() {
         for (int k = 0; k < count; ++k) combo->addItem(QString::fromLatin1(items[k]));
         combo->setCurrentIndex(-1);
         combo->setVisible(false);  // until the chain shows it
+        // The chain hides and shows the boxes; the focus one had comes back with it.
+        FocusReturn::Install(combo);
         return combo;
     };
     const QRect first = editor_.comboSpeciatePoolGroup0->geometry();
@@ -121,7 +119,7 @@ void PoolGroupSelection::showChainAfter(int changed) {
     // A box is shown exactly when every box before it has a real choice (above 0).
     bool open = true;
     for (int k = 0; k < 7; ++k) {
-        if (k > changed) focusReturn_->setShown(box(k), open);
+        if (k > changed && box(k)->isHidden() == open) box(k)->setVisible(open);
         open = open && box(k)->currentIndex() > 0;
     }
 }

@@ -12,7 +12,6 @@ class QComboBox;
 
 namespace vmfm {
 
-class FocusReturn;
 class PoolEditor;
 class frmVmFile;
 struct AppState;
@@ -53,7 +52,6 @@ private:
     frmVmFile& window_;
     PoolEditor& editor_;
     AppState& state_;
-    std::unique_ptr<FocusReturn> focusReturn_;
 };
 
 }  // namespace vmfm

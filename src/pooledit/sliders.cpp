@@ -7,10 +7,10 @@
 #include <climits>
 #include <vector>
 
+#include "app/focusreturn.h"
 #include "app/frmvmfile.h"
 #include "model/appstate.h"
 #include "model/numbers.h"
-#include "pooledit/focusreturn.h"
 #include "pooledit/pooleditor.h"
 #include "pooledit/selectionslider.h"
 
@@ -172,11 +172,7 @@ bool SpreadRows(std::vector<Record>& records, const std::vector<int>& rows, bool
 PoolSliders::~PoolSliders() = default;
 
 PoolSliders::PoolSliders(frmVmFile& window, PoolEditor& editor)
-    : QObject(nullptr),
-      window_(window),
-      editor_(editor),
-      state_(window.state()),
-      focusReturn_(std::make_unique<FocusReturn>()) {
+    : QObject(nullptr), window_(window), editor_(editor), state_(window.state()) {
     setObjectName(QStringLiteral("poolSliders"));
     Set nek{};
     buildSet(window.frame(3), "SpeciatePoolNektoid", nek);
@@ -245,6 +241,8 @@ void PoolSliders::buildSet(QWidget* frame, const char* prefix, Set& set) {
         slider->setSingleStep(1);
         slider->setTickInterval(400);
         slider->setGeometry(kColumnLeft, top + kLabelHeight, kColumnWidth, kSliderHeight);
+        // The fitting hides and shows the sliders; the focus one had comes back with it.
+        FocusReturn::Install(slider);
         *row.slider = slider;
         *row.label = label;
         top += kRowHeight;
@@ -298,17 +296,19 @@ void PoolSliders::fit(const Set& set, const QListWidget* list, bool nektoids) {
     assignValue(set.x, b.minX + w / 2.0);
     assignValue(set.y, b.minY + h / 2.0);
 
-    FocusReturn& keeper = *focusReturn_;
-    keeper.setShown(set.width, w + 1.0 >= set.width->minimum());
-    keeper.setShown(set.lblWidth, w >= set.width->minimum());
-    keeper.setShown(set.height, h + 1.0 >= set.height->minimum());
-    keeper.setShown(set.lblHeight, h >= set.height->minimum());
+    const auto setShown = [](QWidget* control, bool shown) {
+        if (control->isHidden() == shown) control->setVisible(shown);
+    };
+    setShown(set.width, w + 1.0 >= set.width->minimum());
+    setShown(set.lblWidth, w >= set.width->minimum());
+    setShown(set.height, h + 1.0 >= set.height->minimum());
+    setShown(set.lblHeight, h >= set.height->minimum());
     const bool xShown = static_cast<long long>(set.x->maximum()) - set.x->minimum() >= kCentreSpanShown;
     const bool yShown = static_cast<long long>(set.y->maximum()) - set.y->minimum() >= kCentreSpanShown;
-    keeper.setShown(set.x, xShown);
-    keeper.setShown(set.lblX, xShown);
-    keeper.setShown(set.y, yShown);
-    keeper.setShown(set.lblY, yShown);
+    setShown(set.x, xShown);
+    setShown(set.lblX, xShown);
+    setShown(set.y, yShown);
+    setShown(set.lblY, yShown);
 }
 
 // ---- moving and spreading ----------------------------------------------------------------

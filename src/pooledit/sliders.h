@@ -24,7 +24,6 @@ class QWidget;
 
 namespace vmfm {
 
-class FocusReturn;
 class frmVmFile;
 class PoolEditor;
 class SelectionSlider;
@@ -95,7 +94,6 @@ private:
     frmVmFile& window_;
     PoolEditor& editor_;
     AppState& state_;
-    std::unique_ptr<FocusReturn> focusReturn_;
 };
 
 }  // namespace vmfm

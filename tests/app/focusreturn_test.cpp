@@ -63,5 +63,29 @@ TEST(FocusReturn, FocusTheUserMovedOrThatTheListNeverHadStaysWhereItIs) {
     EXPECT_TRUE(w.before->hasFocus());
 }
 
+// Two controls hidden one after the other: the second took the focus from the first only to lose
+// it at once, and the focus goes back to the first whichever is shown first.
+TEST(FocusReturn, TwoHiddenTogetherGiveTheFocusBackToTheOneThatHadIt) {
+    for (bool secondShownFirst : {false, true}) {
+        SCOPED_TRACE(secondShownFirst);
+        Window w;
+        auto* second = new QListWidget(&w.window);
+        second->setGeometry(110, 30, 100, 100);
+        second->show();
+        FocusReturn::Install(second);
+        QWidget::setTabOrder(w.list, second);
+        ASSERT_TRUE(w.ready());
+        w.list->setFocus();
+        w.list->hide();
+        ASSERT_TRUE(second->hasFocus());
+        second->hide();
+        ASSERT_FALSE(second->hasFocus());
+        if (secondShownFirst) second->show();
+        w.list->show();
+        second->show();
+        EXPECT_TRUE(w.list->hasFocus());
+    }
+}
+
 }  // namespace
 }  // namespace vmfm

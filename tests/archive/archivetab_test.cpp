@@ -149,26 +149,65 @@ TEST_F(ArchiveTabTest, DeleteOriginalSetsTheCopyCaption) {
 
 TEST_F(ArchiveTabTest, HoverWritesHelpAndHintTime) {
     QLabel* label = window().lblArchiveInstruct;
+    const char* const selectTail =
+        " Files can be selected or deselected individually by clicking the ckeckbox next to an individual "
+        "file.  Clicking one of the buttons to the right of the list will cause the action associated with "
+        "that button to be performed on all checkmarked files in the list.";
     struct Case {
         QWidget* control;
-        const char* start;
+        QString text;
     };
     const Case cases[] = {
-        {tab().cmdLstArchiveAllNek, "Click the button near the upper left corner"},
-        {tab().cmdLstArchiveAll, "Click the tall button near the lefthand edge"},
-        {tab().cmdLstArchiveAllPool, "Click the button near the lower left corner"},
+        {tab().cmdLstArchiveAllNek,
+         QStringLiteral("Click the button near the upper left corner of the Velmorra File Selection list to "
+                        "select or deselect all of the nektoid files in the list at once.") +
+             QString::fromLatin1(selectTail)},
+        {tab().cmdLstArchiveAll,
+         QStringLiteral("Click the tall button near the lefthand edge of the Velmorra File Selection list to "
+                        "select or deselect all of the files in the list at once.") +
+             QString::fromLatin1(selectTail)},
+        {tab().cmdLstArchiveAllPool,
+         QStringLiteral("Click the button near the lower left corner of the Velmorra File Selection list to "
+                        "select or deselect all of the pool files in the list at once.") +
+             QString::fromLatin1(selectTail)},
         {tab().chkAutoName,
-         "When you click the Move or Copy files to Archive button, if there is a checkmark next"},
+         QStringLiteral(
+             "When you click the Move or Copy files to Archive button, if there is a checkmark next "
+             "to Auto-name Archive Copies, you will not be asked to supply filenames for the files "
+             "being archived.  Filenames will be generated for you and chosen automatically.")},
         {tab().chkNowName,
-         "When you click the Move or Copy files to Archive button, the automatically generated"},
+         QStringLiteral(
+             "When you click the Move or Copy files to Archive button, the automatically generated "
+             "filenames will be based on the current time and date if there is a checkmark in the "
+             "Using Date and Time checkbox.")},
         {tab().cmdCopyToArchive,
-         "When you click the Move or Copy files to Archive button, the files checkmarked in "
-         "the list to it's left will be moved"},
+         QStringLiteral(
+             "When you click the Move or Copy files to Archive button, the files checkmarked in the "
+             "list to it's left will be moved or copied from the folder specified the Velmorra Path "
+             "combobox.")},
         {tab().chkDeleteOriginal,
-         "When you click the Move or Copy files to Archive button, the files checkmarked in "
-         "the list to it's left will be copied"},
-        {tab().chkAutoBackup, "The Automatically backup selected files"},
-        {tab().cmdReplaceFromArchive, "Clicking the Replace Selected Files from Archive button"},
+         QStringLiteral(
+             "When you click the Move or Copy files to Archive button, the files checkmarked in the "
+             "list to it's left will be copied from the folder Velmorra Path to the Archive Path "
+             "selected for that type of file. If there is a checkmark in the Delete Original After "
+             "Making Copy checkbox, then the files will be deleted from their old location after "
+             "they are copied to the archive.  Essentially, this means the files will be moved to "
+             "the archive rather than simply copied there.")},
+        {tab().chkAutoBackup,
+         QStringLiteral(
+             "The Automatically backup selected files before over-writing checkbox specifies that if "
+             "the files selected in the list already exist in the Velmorra Path they are to be "
+             "automatically copied to the archive before being over-written. If this checkbox is "
+             "unckecked when files are copied from the archive over the existing files in the "
+             "Velmorra path, you will be given the option to cancel the copy and leave the original "
+             "file unharmed.")},
+        {tab().cmdReplaceFromArchive,
+         QStringLiteral(
+             "Clicking the Replace Selected Files from Archive button begins a copy operation that "
+             "copies the files you are then asked to select from their archive into the Velmorra "
+             "path using the filenames checkmarked in the list on the left as destination "
+             "filenames.\n\nThe copied files will not be deleted from the archive, but rather "
+             "duplicated into the selected Velmorra path.")},
     };
     window().state().busyFlag = true;  // hover help does not test it
     float time = 1000.0f;
@@ -178,14 +217,11 @@ TEST_F(ArchiveTabTest, HoverWritesHelpAndHintTime) {
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), c.control->mapToGlobal(QPointF(2, 2)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(c.control, &move);
-        EXPECT_TRUE(label->text().startsWith(QString::fromLatin1(c.start))) << label->text().toStdString();
+        EXPECT_EQ(label->text(), c.text);
         EXPECT_EQ(window().state().lastHintTime, time);
         time += 1.5f;
     }
     window().state().busyFlag = false;
-    EXPECT_TRUE(label->text().endsWith(QStringLiteral(
-        "destination filenames.\n\nThe copied files will not be deleted from the archive, but rather "
-        "duplicated into the selected Velmorra path.")));
     // The list itself has no hover help.
     label->setText(QStringLiteral("unchanged"));
     QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton,

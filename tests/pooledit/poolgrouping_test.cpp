@@ -437,7 +437,8 @@ TEST_F(SpeciationTest, TheRangeSearchReportsTheLowestAndHighestAgreement) {
         SCOPED_TRACE(c.name);
         openPool(PoolOf(c.genes));
         state->geneCompareLimit = static_cast<std::int16_t>(c.limit);
-        const PoolRecord before = state->GlobalPool;
+        const std::string poolBefore = EncodePool(state->GlobalPool);
+        const std::vector<int> groupsBefore = groups();
         app.dialogs.expectMessage(QString::fromLatin1(c.message));
         QTest::mouseClick(thresholds->lblPoolPer, Qt::LeftButton);
         ASSERT_EQ(app.dialogs.pending(), 0u);
@@ -445,7 +446,12 @@ TEST_F(SpeciationTest, TheRangeSearchReportsTheLowestAndHighestAgreement) {
         EXPECT_EQ(app.dialogs.last().title, QStringLiteral("Velmorra File Manager"));
         EXPECT_TRUE(room->PoolProgressBar1->isHidden());
         EXPECT_EQ(poolBar()->value(), 444);
-        EXPECT_EQ(state->GlobalPool.neks.size(), before.neks.size());
+        // The search read every pair: its progress went all the way; it changed neither the
+        // pool nor the groups.
+        EXPECT_EQ(room->PoolProgressBar1->maximum(), static_cast<int>(c.genes.size()) - 1);
+        EXPECT_EQ(room->PoolProgressBar1->value(), room->PoolProgressBar1->maximum());
+        EXPECT_EQ(EncodePool(state->GlobalPool), poolBefore);
+        EXPECT_EQ(groups(), groupsBefore);
     }
     // Only the left button clicks; any prompt here would fail the test.
     QTest::mouseClick(thresholds->lblPoolPer, Qt::RightButton);
