@@ -65,10 +65,15 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-bool SameStamp(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+FileResult Changed() {
+    return {EIO, "the file changed while it was read"};
+}
+
+BoundedFileReader::Stamp StampOf(const struct stat& st) {
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            static_cast<long long>(st.st_size),         static_cast<long long>(st.st_mtim.tv_sec),
+            static_cast<long long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_ctim.tv_sec),
+            static_cast<long long>(st.st_ctim.tv_nsec)};
 }
 
 // A replaceable target, with its mode when it exists.
@@ -178,52 +183,92 @@ FileResult WriteFileReplacing(const std::string& path, const void* data, std::si
     return WriteFileReplacing(path, std::span<const ConstBytes>(&piece, 1));
 }
 
+BoundedFileReader::~BoundedFileReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileResult BoundedFileReader::open(const std::string& path, std::size_t maxBytes,
+                                   std::function<void(std::size_t)> afterChunk) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    size_ = done_ = 0;
+    maxBytes_ = maxBytes;
+    afterChunk_ = std::move(afterChunk);
+    // Non-blocking, so that a named pipe given for a file cannot hang the program.
+    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (in.get() < 0)
+        return errno == ENOENT ? FileResult{kFileNotFound, "File not found"} : SystemError(errno);
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0) return SystemError(errno);
+    if (S_ISDIR(st.st_mode)) return SystemError(EISDIR);
+    if (!S_ISREG(st.st_mode)) return SystemError(EINVAL);
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) return SystemError(EFBIG);
+    before_ = StampOf(st);
+    size_ = static_cast<std::size_t>(st.st_size);
+    fd_ = in.release();
+    return {};
+}
+
+FileResult BoundedFileReader::readSome(unsigned char* out, std::size_t n, std::size_t& got) {
+    got = 0;
+    if (fd_ < 0) return SystemError(EBADF);
+    ssize_t r;
+    do {
+        r = ::read(fd_, out, n);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return SystemError(errno);
+    got = static_cast<std::size_t>(r);
+    done_ += got;
+    if (got && afterChunk_) afterChunk_(done_);
+    return {};
+}
+
+FileResult BoundedFileReader::read(void* out, std::size_t n) {
+    auto* p = static_cast<unsigned char*>(out);
+    while (n > 0) {
+        std::size_t got = 0;
+        if (FileResult r = readSome(p, std::min(n, kReadChunkBytes), got); !r.ok()) return r;
+        if (got == 0) return Changed();  // ended before its size
+        p += got;
+        n -= got;
+    }
+    return {};
+}
+
+FileResult BoundedFileReader::finish() {
+    // The rest of the size, then past it, so that a file that grew shows.
+    unsigned char rest[64 << 10];
+    for (;;) {
+        if (done_ > maxBytes_) return SystemError(EFBIG);
+        std::size_t got = 0;
+        if (FileResult r = readSome(rest, std::min(sizeof rest, maxBytes_ - done_ + 1), got); !r.ok())
+            return r;
+        if (got == 0) break;
+    }
+    struct stat after {};
+    if (::fstat(fd_, &after) != 0) return SystemError(errno);
+    if (done_ != size_ || StampOf(after) != before_) return Changed();
+    return {};
+}
+
 FileResult ReadFileBounded(const std::string& path, std::size_t maxBytes, std::vector<unsigned char>& bytes) {
     return ReadFileBounded(path, maxBytes, bytes, {});
 }
 
 FileResult ReadFileBounded(const std::string& path, std::size_t maxBytes, std::vector<unsigned char>& bytes,
                            const std::function<void(std::size_t)>& afterChunk) {
-    // Non-blocking, so that a named pipe given for a file cannot hang the program.
-    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (in.get() < 0)
-        return errno == ENOENT ? FileResult{kFileNotFound, "File not found"} : SystemError(errno);
-    struct stat before {};
-    if (::fstat(in.get(), &before) != 0) return SystemError(errno);
-    if (S_ISDIR(before.st_mode)) return SystemError(EISDIR);
-    if (!S_ISREG(before.st_mode)) return SystemError(EINVAL);
-    if (before.st_size < 0 || static_cast<unsigned long long>(before.st_size) > maxBytes)
-        return SystemError(EFBIG);
-
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    BoundedFileReader in;
+    if (FileResult opened = in.open(path, maxBytes, afterChunk); !opened.ok()) return opened;
+    // A file of up to one chunk is read into one allocation of its size.
     std::vector<unsigned char> read;
     try {
-        for (;;) {
-            const std::size_t have = read.size();
-            if (have > maxBytes) return SystemError(EFBIG);
-            // One byte past the limit is asked for, so that a file that grew shows.
-            const std::size_t want = std::min(kChunk, maxBytes - have + 1);
-            read.resize(have + want);
-            ssize_t n;
-            do {
-                n = ::read(in.get(), read.data() + have, want);
-            } while (n < 0 && errno == EINTR);
-            if (n < 0) return SystemError(errno);
-            read.resize(have + static_cast<std::size_t>(n));
-            if (n == 0) break;
-            if (afterChunk) afterChunk(read.size());
-        }
+        if (FileResult r = ReadInto(in, read, in.size()); !r.ok()) return r;
     } catch (const std::bad_alloc&) {
         return SystemError(ENOMEM);
     } catch (const std::length_error&) {
         return SystemError(ENOMEM);
     }
-    if (read.size() > maxBytes) return SystemError(EFBIG);
-
-    struct stat after {};
-    if (::fstat(in.get(), &after) != 0) return SystemError(errno);
-    if (read.size() != static_cast<std::size_t>(before.st_size) || !SameStamp(before, after))
-        return {EIO, "the file changed while it was read"};
+    if (FileResult r = in.finish(); !r.ok()) return r;
     bytes.swap(read);
     return {};
 }

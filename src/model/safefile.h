@@ -3,11 +3,13 @@
 // a pool, a DNA file, the settings and every archive copy goes through WriteFileReplacing; every
 // whole-file read through ReadFileBounded.
 
+#include <algorithm>
 #include <cstddef>
 #include <ctime>
 #include <functional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vmfm {
@@ -60,6 +62,71 @@ struct WriteOptions {
 // target as it was.
 FileResult WriteFileStreaming(const std::string& path, const std::function<FileResult(FileSink&)>& produce,
                               const WriteOptions& options = {});
+
+// The read rule for a reader that puts the bytes where they belong itself, a piece at a time.
+// open() refuses what ReadFileBounded refuses (missing, not a regular file, larger than maxBytes)
+// and takes the file's size; read() takes exactly the bytes asked, and a file that ends before
+// its size is an error; finish() reads what is left, and a file longer than its size, or whose
+// size or modification time changed since open(), is an error. Only after finish() succeeded
+// are the bytes read known to be the file's.
+class BoundedFileReader {
+public:
+    BoundedFileReader() = default;
+    ~BoundedFileReader();
+    BoundedFileReader(const BoundedFileReader&) = delete;
+    BoundedFileReader& operator=(const BoundedFileReader&) = delete;
+
+    // afterChunk, when given, is called with the bytes read so far after every read from the
+    // file: a place for a test to change the file in the middle of a read.
+    FileResult open(const std::string& path, std::size_t maxBytes,
+                    std::function<void(std::size_t)> afterChunk = {});
+    std::size_t size() const { return size_; }                              // the file's size at open()
+    std::size_t left() const { return done_ < size_ ? size_ - done_ : 0; }  // of the size, not read yet
+    FileResult read(void* out, std::size_t n);                              // n at most left()
+    FileResult finish();
+
+    // What must be the same at the end of the read as at open().
+    struct Stamp {
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, modifiedSec = 0, modifiedNsec = 0, changedSec = 0, changedNsec = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
+private:
+    FileResult readSome(unsigned char* out, std::size_t n, std::size_t& got);
+
+    int fd_ = -1;
+    std::size_t maxBytes_ = 0;
+    std::size_t size_ = 0;
+    std::size_t done_ = 0;
+    Stamp before_;
+    std::function<void(std::size_t)> afterChunk_;
+};
+
+// The largest piece a bounded read asks for at once, and by which the arrays it fills grow.
+constexpr std::size_t kReadChunkBytes = std::size_t{1} << 20;
+
+// Reads `elements` values from `in` into `array` from its start, a chunk at a time: values
+// already there are overwritten (no construction), the array grows only as bytes arrive (its
+// capacity at most doubling what was read), and on success it holds exactly `elements`. On
+// error it holds some of them; an allocation failure throws, as the vector does.
+template <class T>
+FileResult ReadInto(BoundedFileReader& in, std::vector<T>& array, std::size_t elements) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    constexpr std::size_t kStep = kReadChunkBytes / sizeof(T) > 0 ? kReadChunkBytes / sizeof(T) : 1;
+    for (std::size_t done = 0; done < elements;) {
+        const std::size_t step = std::min(kStep, elements - done);
+        if (array.size() < done + step) {
+            if (array.capacity() < done + step)
+                array.reserve(std::min(elements, std::max(done + step, 2 * done)));
+            array.resize(done + step);
+        }
+        if (FileResult r = in.read(array.data() + done, step * sizeof(T)); !r.ok()) return r;
+        done += step;
+    }
+    if (array.size() > elements) array.resize(elements);
+    return {};
+}
 
 // Reads a whole file in bounded chunks, growing `bytes` only with bytes really read, at most
 // maxBytes (more is an error); a short read, or a file whose size or modification time changed

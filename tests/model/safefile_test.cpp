@@ -255,5 +255,72 @@ TEST(ReadFileBounded, AFileChangedWhileItIsReadIsAnError) {
     }
 }
 
+// Sizes around the chunk size read whole; a file of up to one chunk takes one allocation of
+// its own size (not a whole chunk, as a 1,000-byte file would otherwise hold 1 MiB).
+TEST(ReadFileBounded, FilesAroundTheChunkSizeReadWholeAndSmallOnesTakeTheirSize) {
+    test::TempFolder dir;
+    for (const std::size_t size : {std::size_t{1}, std::size_t{1000}, kReadChunkBytes - 1, kReadChunkBytes,
+                                   kReadChunkBytes + 1, 2 * kReadChunkBytes + 5}) {
+        SCOPED_TRACE(size);
+        std::string content(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>(i * 13 + i / 1000);
+        WriteBytes(dir.file("f"), content);
+        std::vector<unsigned char> bytes(5, 'x');
+        ASSERT_TRUE(ReadFileBounded(dir.file("f"), 8 << 20, bytes).ok());
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
+        if (size <= kReadChunkBytes) {
+            EXPECT_EQ(bytes.capacity(), size);
+        }
+    }
+}
+
+TEST(ReadFileBounded, AFileThatGrowsPastTheLimitWhileItIsReadIsTooLarge) {
+    test::TempFolder dir;
+    const std::string path = dir.file("f");
+    WriteBytes(path, std::string(2 * kReadChunkBytes, 'a'));
+    std::vector<unsigned char> bytes{'k'};
+    bool grown = false;
+    const FileResult result = ReadFileBounded(path, 3 * kReadChunkBytes, bytes, [&](std::size_t) {
+        if (!grown) fs::resize_file(path, 4 * kReadChunkBytes);
+        grown = true;
+    });
+    EXPECT_EQ(result.number, EFBIG);
+    EXPECT_EQ(bytes, std::vector<unsigned char>{'k'});
+}
+
+// The piece-by-piece reader: what is not asked for is read by finish(); asking for more than
+// the file holds is the file having changed; finish() is where a change since open() shows.
+TEST(BoundedFileReader, ReadsPiecesAndChecksTheWholeFileAtTheEnd) {
+    test::TempFolder dir;
+    const std::string path = dir.file("f");
+    WriteBytes(path, "0123456789");
+    char piece[16] = {};
+
+    BoundedFileReader in;
+    ASSERT_TRUE(in.open(path, 10).ok());
+    EXPECT_EQ(in.size(), 10u);
+    ASSERT_TRUE(in.read(piece, 4).ok());
+    EXPECT_EQ(std::string(piece, 4), "0123");
+    EXPECT_EQ(in.left(), 6u);
+    EXPECT_TRUE(in.finish().ok());
+
+    BoundedFileReader past;
+    ASSERT_TRUE(past.open(path, 100).ok());
+    const FileResult over = past.read(piece, 11);
+    EXPECT_EQ(over.number, EIO);
+    EXPECT_EQ(over.description, "the file changed while it was read");
+
+    BoundedFileReader changed;
+    ASSERT_TRUE(changed.open(path, 100).ok());
+    ASSERT_TRUE(changed.read(piece, 10).ok());
+    const struct timespec old[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    EXPECT_EQ(changed.finish().number, EIO);
+
+    BoundedFileReader large;
+    EXPECT_EQ(large.open(path, 9).number, EFBIG);
+    EXPECT_EQ(large.open(dir.file("none"), 9).number, kFileNotFound);
+}
+
 }  // namespace
 }  // namespace vmfm
