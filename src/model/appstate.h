@@ -21,6 +21,9 @@ struct AppState {
     PoolRecord BackupPool;
     std::array<PoolRecord, 2> SuccessPools;
     std::array<PoolRecord, 3> splitPools;
+    // No pool: where ReadPoolFile decodes a file before WorkPool takes it, holding WorkPool's
+    // earlier arrays for the next read.
+    PoolRecord poolReadSpare;
 
     bool busyFlag = false;
 

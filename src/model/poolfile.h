@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "model/appstate.h"
@@ -16,9 +17,16 @@ constexpr std::size_t kMaxPoolFileBytes = std::size_t{128} << 20;
 
 // Reads fileName into WorkPool; with globalPool copies it into GlobalPool and, unless
 // busyFlag is set, sets poolLoaded. True when the whole file was read; false when nothing
-// was read (no name, no such file) or the reader reported an error. The file is read whole
-// (at most kMaxPoolFileBytes) before it is decoded; a read error leaves WorkPool as it was.
+// was read (no name, no such file) or the reader reported an error. The file (at most
+// kMaxPoolFileBytes) is read straight into the records, and WorkPool takes them only once the
+// whole file is read: a read error leaves WorkPool as it was. A file that is whole but too
+// short for its counts, or of another version, leaves in WorkPool what came before that.
 bool ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool);
+
+// The same, calling afterChunk with the bytes read so far after every read from the file: a
+// place for a test to change the file, or fail, in the middle of a read.
+bool ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool,
+                  const std::function<void(std::size_t)>& afterChunk);
 
 // With globalPool first copies GlobalPool into WorkPool; then writes WorkPool to fileName.
 // The target is replaced only once the new file is complete.

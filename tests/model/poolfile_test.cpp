@@ -1,12 +1,19 @@
 #include "model/poolfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <new>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "model/safefile.h"
 #include "support/poolbuilder.h"
 #include "support/recordinghost.h"
 
@@ -349,6 +356,193 @@ TEST_F(PoolFileTest, HugeSparseFilesAreReadErrors) {
         EXPECT_EQ(Image(state.GlobalPool), globalBefore);
         EXPECT_EQ(Image(state.WorkPool), workBefore);
         fs::remove(path);
+    }
+}
+
+// Everything a pool holds, arrays beyond their counts and their sizes included.
+std::string Whole(const PoolRecord& pool) {
+    std::string out(reinterpret_cast<const char*>(&pool.header), sizeof pool.header);
+    PutInt(out, pool.nekCount);
+    PutInt(out, static_cast<std::int32_t>(pool.neks.size()));
+    out += Raw(pool.neks);
+    PutInt(out, pool.foodCount);
+    PutInt(out, static_cast<std::int32_t>(pool.food.size()));
+    out += Raw(pool.food);
+    out.append(reinterpret_cast<const char*>(&pool.trailer), sizeof pool.trailer);
+    return out;
+}
+
+// Files read one after another into one state, larger and smaller, whole, cut at every part
+// and carrying bytes after the trailer: each leaves WorkPool exactly as decoding the file's
+// bytes into it would, and GlobalPool a whole copy of it. The arrays the reads reuse never
+// carry an earlier pool's records into a later one.
+TEST_F(PoolFileTest, ReadingAFileLeavesWhatDecodingItsBytesLeaves) {
+    const std::string five = Image(MakePool(5, 7, true, 11));
+    const std::string two = Image(MakePool(2, 1, true, 22));
+    const std::string nine = Image(MakePool(9, 3, true, 33));
+    const PoolRecord withFood = MakePool(0, 2, true, 44);
+    std::string negative(reinterpret_cast<const char*>(&withFood.header), 12);
+    PutInt(negative, -3);
+    PutInt(negative, 2);
+    negative.append(reinterpret_cast<const char*>(withFood.food.data()), 2 * sizeof(FoodBit));
+    negative.append(reinterpret_cast<const char*>(&withFood.trailer), sizeof withFood.trailer);
+    std::string version6 = two;
+    const std::int32_t six = 6;
+    std::memcpy(version6.data(), &six, 4);
+
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"five", five},
+        {"two after five", two},
+        {"empty", Image(MakePool(0, 0))},
+        {"negative nektoid count", negative},
+        {"nine", nine},
+        {"five with bytes after the trailer", five + "carried on"},
+        {"version 6", version6},
+        {"two again", two},
+    };
+    const std::size_t nekBytes = 5 * sizeof(NektoidRecord), foodBytes = 7 * sizeof(FoodBit);
+    for (const std::size_t cut :
+         {std::size_t{0}, std::size_t{7}, std::size_t{12}, std::size_t{14}, std::size_t{16},
+          16 + nekBytes - 1, 16 + nekBytes, 18 + nekBytes, 20 + nekBytes, 20 + nekBytes + foodBytes - 3,
+          20 + nekBytes + foodBytes, five.size() - 100, five.size() - 1}) {
+        files.emplace_back("five cut at " + std::to_string(cut), five.substr(0, cut));
+        files.emplace_back("nine", nine);  // then a whole larger pool over what the cut left
+    }
+
+    const std::string path = dir.file("pool.vlm");
+    fillEarlier();
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        host.messages.clear();
+        state.poolLoaded = false;
+        PoolRecord expected = state.WorkPool;
+        const PoolDecode decoded =
+            DecodePool(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), expected, 4, 5);
+        const std::string globalBefore = Whole(state.GlobalPool);
+        WriteBytes(path, bytes);
+
+        EXPECT_EQ(ReadPoolFile(state, host, path, true), decoded == PoolDecode::Ok);
+        EXPECT_EQ(Whole(state.WorkPool), Whole(expected));
+        if (decoded == PoolDecode::Ok) {
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_EQ(Whole(state.GlobalPool), Whole(state.WorkPool));
+            EXPECT_TRUE(state.poolLoaded);
+        } else {
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].text, decoded == PoolDecode::BadVersion
+                                                 ? "Not a Velmorra 4 or 5 data file"
+                                                 : "Error opening " + path +
+                                                       ", error: the file is shorter than its header and "
+                                                       "counts require");
+            EXPECT_EQ(Whole(state.GlobalPool), globalBefore);
+            EXPECT_FALSE(state.poolLoaded);
+        }
+    }
+}
+
+// Reading pool after pool reuses the arrays of the pool before: the third read of a pool is
+// back in the records the first one filled, so a folder of pools costs no allocations.
+TEST_F(PoolFileTest, ReadingPoolAfterPoolReusesTheArrays) {
+    const std::string path = dir.file("pool.vlm");
+    const std::string image = Image(MakePool(6, 4, true));
+    WriteBytes(path, image);
+    std::vector<const NektoidRecord*> neks;
+    std::vector<const FoodBit*> food;
+    for (int read = 0; read < 3; ++read) {
+        ASSERT_TRUE(ReadPoolFile(state, host, path, false));
+        EXPECT_EQ(Image(state.WorkPool), image);
+        neks.push_back(state.WorkPool.neks.data());
+        food.push_back(state.WorkPool.food.data());
+    }
+    EXPECT_NE(neks[1], neks[0]);
+    EXPECT_EQ(neks[2], neks[0]);
+    EXPECT_EQ(food[2], food[0]);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// A read that fails after part of the file has gone into the records (the file changes in
+// the middle, or memory runs out) is the read error, and WorkPool and GlobalPool are as they
+// were; the next read is whole and carries nothing of the failed one. The bytes come in
+// bounded chunks, and the arrays grow only with what was read.
+TEST_F(PoolFileTest, AReadThatFailsPartWayLeavesThePoolsAsTheyWere) {
+    const std::string path = dir.file("pool.vlm");
+    const std::string image = Image(MakePool(600, 300, true, 5));  // about 2.4 MB: several chunks
+    const std::string small = Image(MakePool(3, 2, true, 6));
+    ASSERT_GT(image.size(), 2 * kReadChunkBytes);
+
+    const struct timespec old[2] = {{946684800, 0}, {946684800, 0}};
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string error;
+        bool stops;  // no more bytes come after the change
+    };
+    const std::string changed = "the file changed while it was read";
+    const Case cases[] = {
+        {"truncated", [&] { fs::resize_file(path, 40000); }, changed, true},
+        {"truncated and regrown",
+         [&] {
+             fs::resize_file(path, 0);
+             fs::resize_file(path, image.size());
+         },
+         changed, false},
+        {"grown", [&] { fs::resize_file(path, image.size() + 4016); }, changed, false},
+        {"overwritten in place",
+         [&] {
+             const int fd = ::open(path.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::pwrite(fd, "zzzz", 4, 100), 4);
+             ::close(fd);
+         },
+         changed, false},
+        {"out of memory", [] { throw std::bad_alloc(); }, std::strerror(ENOMEM), true},
+    };
+    for (const bool late : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (late ? " after the last chunk" : " after the first chunk"));
+            AppState fresh;  // no arrays to reuse yet
+            fresh.GlobalPool = MakePool(3, 2, false, 900);
+            fresh.WorkPool = MakePool(4, 5, false, 700);
+            const std::string workBefore = Whole(fresh.WorkPool), globalBefore = Whole(fresh.GlobalPool);
+            host.messages.clear();
+            WriteBytes(path, image);
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+
+            // Early: after the header, the count and the first chunk of nektoids.
+            std::vector<std::size_t> seen;
+            bool fired = false;
+            const bool read = ReadPoolFile(fresh, host, path, true, [&](std::size_t bytes) {
+                seen.push_back(bytes);
+                if (fired || (late ? bytes != image.size() : bytes <= 16)) return;
+                fired = true;
+                c.change();
+            });
+            EXPECT_TRUE(fired);
+            EXPECT_FALSE(read);
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].text, "Error opening " + path + ", error: " + c.error);
+            EXPECT_EQ(host.messages[0].title, "Velmorra File Manager - Load Pool File");
+            EXPECT_EQ(Whole(fresh.WorkPool), workBefore);
+            EXPECT_EQ(Whole(fresh.GlobalPool), globalBefore);
+            EXPECT_FALSE(fresh.poolLoaded);
+            ASSERT_FALSE(seen.empty());
+            for (std::size_t k = 0; k < seen.size(); ++k)
+                EXPECT_LE(seen[k] - (k ? seen[k - 1] : 0), kReadChunkBytes) << k;
+            // Stopped after the first chunk, the records grew at most to twice what was read.
+            if (!late && c.stops) {
+                EXPECT_LE(fresh.poolReadSpare.neks.capacity() * sizeof(NektoidRecord), 2 * seen.back());
+                EXPECT_LT(fresh.poolReadSpare.neks.capacity(), 600u);
+            }
+
+            host.messages.clear();
+            WriteBytes(path, small);
+            EXPECT_TRUE(ReadPoolFile(fresh, host, path, true));
+            EXPECT_EQ(Image(fresh.WorkPool), small);
+            EXPECT_EQ(fresh.WorkPool.neks.size(), 3u);
+            EXPECT_EQ(fresh.WorkPool.food.size(), 2u);
+            EXPECT_EQ(Whole(fresh.GlobalPool), Whole(fresh.WorkPool));
+            EXPECT_TRUE(host.messages.empty());
+        }
     }
 }
 
