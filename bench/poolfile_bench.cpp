@@ -1,5 +1,6 @@
 // Reading, writing and copying a pool of 2,000 nektoids (about 8 MB), each beside the plain
-// operation on the same bytes. Target: each within three times the plain operation.
+// operation on the same bytes. Targets: reading pool after pool within 1.2 times the plain
+// read; everything else within three times the plain operation.
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +47,35 @@ void BM_ReadPoolFile(benchmark::State& st) {
     SetBytes(st, s.image.size());
 }
 BENCHMARK(BM_ReadPoolFile)->Unit(benchmark::kMillisecond);
+
+// The first read of a run: no arrays of an earlier read to reuse yet.
+void BM_ReadPoolFileFirst(benchmark::State& st) {
+    Setup s;
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto fresh = std::make_unique<AppState>();
+        st.ResumeTiming();
+        ReadPoolFile(*fresh, s.host, s.path, false);
+        benchmark::DoNotOptimize(fresh->WorkPool.neks.data());
+        st.PauseTiming();
+        fresh.reset();
+        st.ResumeTiming();
+    }
+    SetBytes(st, s.image.size());
+}
+BENCHMARK(BM_ReadPoolFileFirst)->Unit(benchmark::kMillisecond);
+
+// A menu load: the pool read and then copied into the open pool.
+void BM_ReadPoolFileGlobal(benchmark::State& st) {
+    Setup s;
+    for (auto _ : st) {
+        ReadPoolFile(*s.state, s.host, s.path, true);
+        benchmark::DoNotOptimize(s.state->GlobalPool.neks.data());
+    }
+    if (s.state->GlobalPool.nekCount != kNektoids) st.SkipWithError("pool not read");
+    SetBytes(st, s.image.size());
+}
+BENCHMARK(BM_ReadPoolFileGlobal)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRead(benchmark::State& st) {
     Setup s;

@@ -4,7 +4,8 @@
 // bodies of every size and colour, so that nearly every nektoid is a kind of its own and the
 // list fills up; "kin", a series of one lineage with a few dozen body kinds, so that the list
 // stays short and every nektoid has to be keyed and checked against its look-alike.
-// BM_ReadFolder is the floor: reading the 50 pool files and nothing else.
+// BM_ReadFolder is the floor: reading the 50 pool files and nothing else (BM_PlainReadFolder
+// reads their bytes and no more).
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +111,25 @@ void BM_ReadFolder(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_ReadFolder)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+
+// The floor under the floor: the 50 files' bytes read into one buffer, nothing checked.
+void BM_PlainReadFolder(benchmark::State& bench) {
+    const Folder& folder = BenchFolder(0);
+    std::vector<char> buffer(PoolFileSize(kNektoids, 200));
+    for (auto _ : bench) {
+        std::size_t total = 0;
+        for (int p = 0; p < kPools; ++p) {
+            std::FILE* f =
+                std::fopen(folder.dir.file("pool" + std::to_string(100 + p) + ".vlm").c_str(), "rb");
+            if (!f) continue;
+            total += std::fread(buffer.data(), 1, buffer.size(), f);
+            std::fclose(f);
+        }
+        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(BM_PlainReadFolder)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // Both keys of every nektoid of one varied pool in memory.
 void BM_KeyPairs2000(benchmark::State& bench) {
