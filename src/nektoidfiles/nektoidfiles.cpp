@@ -29,6 +29,7 @@
 #include "model/paths.h"
 #include "nektoidfiles/geneeditor.h"
 #include "nektoidfiles/nektoidgroups.h"
+#include "nektoidfiles/nektoidmoves.h"
 #include "nektoidfiles/throttledprogress.h"
 #include "platform/files.h"
 #include "platform/waitcursor.h"
@@ -169,6 +170,7 @@ NektoidFiles::NektoidFiles(frmVmFile& window)
     buildControls();
     groups = std::make_unique<NektoidGroups>(*this);
     geneEditor = std::make_unique<GeneEditor>(*this);
+    moves = std::make_unique<NektoidMoves>(*this);
     buildMenu();
     hookTimer();
 }

@@ -21,6 +21,7 @@ class Dialogs;
 class GroupingEngine;
 class NektoidGroups;
 class GeneEditor;
+class NektoidMoves;
 struct AppState;
 
 class NektoidFiles : public QObject {
@@ -48,6 +49,8 @@ public:
     std::unique_ptr<NektoidGroups> groups;
     // The gene editor beside the list.
     std::unique_ptr<GeneEditor> geneEditor;
+    // Selection > in Nektoid Archive: invert, move, delete.
+    std::unique_ptr<NektoidMoves> moves;
 
     // Loads the folder of comboNektoidPath and shows it.
     void initiateLoadNektoidArchive();

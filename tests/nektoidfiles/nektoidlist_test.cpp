@@ -288,7 +288,7 @@ TEST_F(NektoidSaveTest, ThreeChangedEntriesAreFirstAskedAsAGroup) {
     app.dialogs.expectMessage(QStringLiteral("Save changes to all 3 altered nektoids?"), Answer::Yes);
     app.dialogs.expectMessage(QStringLiteral("Saved 3 files. "));
     room->mSaveNektoid->trigger();
-    EXPECT_EQ(app.dialogs.shown()[0].title, QStringLiteral("Save All Changes"));
+    EXPECT_EQ(app.dialogs.shown().at(0).title, QStringLiteral("Save All Changes"));
     EXPECT_TRUE(onDisk(0) && onDisk(1) && onDisk(2));
     EXPECT_EQ(state->nektoidFileChanged, std::vector<bool>(4, false));
 
@@ -308,7 +308,7 @@ TEST_F(NektoidSaveTest, NoToTheGroupQuestionAsksWhetherToSaveNothingThenFileByFi
     app.dialogs.expectMessage(path(2), Answer::No);
     app.dialogs.expectMessage(QStringLiteral("No files saved."));
     room->mSaveNektoid->trigger();
-    EXPECT_EQ(app.dialogs.shown()[1].title, QStringLiteral("Don't Save Any Changes"));
+    EXPECT_EQ(app.dialogs.shown().at(1).title, QStringLiteral("Don't Save Any Changes"));
 
     app.dialogs.expectMessage(QStringLiteral("Save changes to all 3"), Answer::No);
     app.dialogs.expectMessage(QStringLiteral("Do you wish not to save any changes"), Answer::Yes);
@@ -323,7 +323,7 @@ TEST_F(NektoidSaveTest, SelectedFilesAreAskedForEvenWhenUnchanged) {
     app.dialogs.expectMessage(path(2) + QStringLiteral(" has changed.\n\nSave file now?"), Answer::Yes);
     app.dialogs.expectMessage(QStringLiteral("Saved 2 files. "));
     room->mSaveSelectedNektoids->trigger();
-    EXPECT_EQ(app.dialogs.shown()[0].title, QStringLiteral("Save Nektoid"));
+    EXPECT_EQ(app.dialogs.shown().at(0).title, QStringLiteral("Save Nektoid"));
     EXPECT_TRUE(onDisk(2));
 
     // Three selected: the group question of the selection.
@@ -344,7 +344,7 @@ TEST_F(NektoidSaveTest, AFailedSaveIsAnErrorAndTheEntryStaysChangedWithItsFileIn
     app.dialogs.expectMessage(QStringLiteral("Error saving ") + path(1) + QStringLiteral(", error: "));
     app.dialogs.expectMessage(QStringLiteral("Saved 1 file. Encountered 1 error. "));
     room->mSaveNektoid->trigger();
-    EXPECT_EQ(app.dialogs.shown()[2].title, QStringLiteral("Velmorra File Manager - Save DNA File"));
+    EXPECT_EQ(app.dialogs.shown().at(2).title, QStringLiteral("Velmorra File Manager - Save DNA File"));
     EXPECT_EQ(state->nektoidFileChanged, (std::vector<bool>{false, true, false, false}));
     EXPECT_EQ(test::ReadBytes(path(1)), before);
     EXPECT_EQ(fileNames(dir).size(), 4u);  // no temporary file left behind
