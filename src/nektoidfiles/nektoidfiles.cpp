@@ -29,6 +29,7 @@
 #include "model/paths.h"
 #include "nektoidfiles/geneeditor.h"
 #include "nektoidfiles/nektoidgroups.h"
+#include "nektoidfiles/nektoidimport.h"
 #include "nektoidfiles/nektoidmoves.h"
 #include "nektoidfiles/throttledprogress.h"
 #include "platform/files.h"
@@ -171,6 +172,7 @@ NektoidFiles::NektoidFiles(frmVmFile& window)
     groups = std::make_unique<NektoidGroups>(*this);
     geneEditor = std::make_unique<GeneEditor>(*this);
     moves = std::make_unique<NektoidMoves>(*this);
+    importer = std::make_unique<NektoidImport>(*this);
     buildMenu();
     hookTimer();
 }
@@ -218,6 +220,7 @@ void NektoidFiles::buildMenu() {
 
     // Menu commands run whatever busyFlag says.
     connect(mLoadNektoid, &QAction::triggered, this, [this] { initiateLoadNektoidArchive(); });
+    connect(mImportNektoids, &QAction::triggered, this, [this] { importer->importNektoids(); });
     connect(mSaveSelectedNektoids, &QAction::triggered, this,
             [this] { saveChangedNektoidFiles(false, true); });
     connect(mSaveNektoid, &QAction::triggered, this, [this] { saveChangedNektoidFiles(false, false); });

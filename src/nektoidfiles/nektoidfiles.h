@@ -22,6 +22,7 @@ class GroupingEngine;
 class NektoidGroups;
 class GeneEditor;
 class NektoidMoves;
+class NektoidImport;
 struct AppState;
 
 class NektoidFiles : public QObject {
@@ -51,6 +52,8 @@ public:
     std::unique_ptr<GeneEditor> geneEditor;
     // Selection > in Nektoid Archive: invert, move, delete.
     std::unique_ptr<NektoidMoves> moves;
+    // File > Nektoid Files > Import Nektoids from Pool File.
+    std::unique_ptr<NektoidImport> importer;
 
     // Loads the folder of comboNektoidPath and shows it.
     void initiateLoadNektoidArchive();
