@@ -96,6 +96,12 @@ QString RegroupedLine(QString text, int group, int highest, int last) {
 
 }  // namespace
 
+QString CountSentence(int count, const char* verb, const char* one, const char* many) {
+    if (count < 1) return {};
+    return QString::fromLatin1(verb) + QLatin1Char(' ') + number(count) + QLatin1Char(' ') +
+           QString::fromLatin1(count == 1 ? one : many) + QStringLiteral(". ");
+}
+
 // The DNA-file list as the grouping sees it: entry k is loaded file k and line k of
 // lstSpeciateNektoids, whose item data holds the group number.
 class NektoidFiles::FileList : public GroupingList {
@@ -442,15 +448,8 @@ void NektoidFiles::saveChangedNektoidFiles(bool lastChance, bool allSelected) {
         }
     }
 
-    QString summary;
-    if (savedCount == 1)
-        summary += QStringLiteral("Saved 1 file. ");
-    else if (savedCount > 1)
-        summary += QStringLiteral("Saved ") + number(savedCount) + QStringLiteral(" files. ");
-    if (errorCount == 1)
-        summary += QStringLiteral("Encountered 1 error. ");
-    else if (errorCount > 1)
-        summary += QStringLiteral("Encountered ") + number(errorCount) + QStringLiteral(" errors. ");
+    QString summary = CountSentence(savedCount, "Saved", "file", "files") +
+                      CountSentence(errorCount, "Encountered", "error", "errors");
     if (changedCount > 0 && summary.isEmpty()) summary = QStringLiteral("No files saved.");
     if (!summary.isEmpty()) dialogs_.message(summary, QStringLiteral("Done"), Buttons::Ok);
 }

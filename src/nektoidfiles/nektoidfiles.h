@@ -25,6 +25,9 @@ class NektoidMoves;
 class NektoidImport;
 struct AppState;
 
+// One sentence of a summary: "Saved 1 file. ", "Saved 3 files. "; nothing for a count below 1.
+QString CountSentence(int count, const char* verb, const char* one, const char* many);
+
 class NektoidFiles : public QObject {
     Q_OBJECT
 

@@ -264,23 +264,9 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
         }
     }
 
-    QString summary;
-    const int deleted = removed - copied;
-    const int onlyCopied = copied - removed;
-    if (deleted == 1)
-        summary += QStringLiteral("Deleted 1 file. ");
-    else if (deleted > 1)
-        summary += QStringLiteral("Deleted ") + number(deleted) + QStringLiteral(" files. ");
-    if (onlyCopied == 1)
-        summary += QStringLiteral("Copied 1 file. ");
-    else if (onlyCopied > 1)
-        summary += QStringLiteral("Copied ") + number(onlyCopied) + QStringLiteral(" files. ");
-    if (copied >= removed) {
-        if (removed == 1)
-            summary += QStringLiteral("Moved 1 file. ");
-        else if (removed > 1)
-            summary += QStringLiteral("Moved ") + number(removed) + QStringLiteral(" files. ");
-    }
+    QString summary = CountSentence(removed - copied, "Deleted", "file", "files") +
+                      CountSentence(copied - removed, "Copied", "file", "files");
+    if (copied >= removed) summary += CountSentence(removed, "Moved", "file", "files");
     if (notFound == 1)
         summary += QStringLiteral("One of the selected source files was not found. ");
     else if (notFound == static_cast<int>(selected.size()))
@@ -288,10 +274,7 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
     else if (notFound > 1)
         summary += QStringLiteral("Could not find ") + number(notFound) +
                    QStringLiteral(" of the selected source files. ");
-    if (errors == 1)
-        summary += QStringLiteral("Encountered 1 error. ");
-    else if (errors > 1)
-        summary += QStringLiteral("Encountered ") + number(errors) + QStringLiteral(" errors. ");
+    summary += CountSentence(errors, "Encountered", "error", "errors");
     if (summary.isEmpty()) summary = QStringLiteral("No files moved, deleted, or copied.");
 
     if (deleteFromList) removeSelectedEntries();
