@@ -224,7 +224,7 @@ void ArrangeAtStart(AppState& state, bool group, bool feedAll, bool gatherFood, 
                     std::int16_t groupMode, bool gravity) {
     PoolRecord& pool = state.WorkPool;
     const int steps = std::clamp(step + (gravity ? 1 : 0), 0, 50);
-    const double ring = StoreF32(std::pow(0.9, steps));
+    const double ring = std::pow(0.9, steps);  // full precision: only the bonus and the angle are 32-bit
 
     if (Used(pool) == 1 && pool.nekCount == 1) {
         const NektoidRecord copy = pool.neks[0];

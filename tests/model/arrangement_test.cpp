@@ -110,6 +110,15 @@ TEST(ArrangeAtStart, ArbitraryRingWithTheFirstAtTheOrigin) {
         places.erase(std::unique(places.begin(), places.end()), places.end());
         EXPECT_EQ(static_cast<int>(places.size()), c.places);
     }
+
+    // The ring factor 0.9^3 is used at full precision; only the stored place is 32-bit
+    // (a factor rounded to 32 bits first ends one step lower at 710.72241 and -656.80627).
+    AppState state;
+    state.WorkPool = test::MakePool(120, 0);
+    ArrangeAtStart(state, true, false, false, 3, 3, false);
+    EXPECT_EQ(Nek(state, 2).x, 710.72247f);
+    EXPECT_EQ(Nek(state, 3).y, -656.80634f);
+    EXPECT_EQ(Nek(state, 7).y, 729.0f);
 }
 
 TEST(ArrangeAtStart, ColourGroupsWeighColoursByTheirShare) {
