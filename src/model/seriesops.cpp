@@ -350,10 +350,12 @@ void DrainEnergyNearEdge(AppState& state) {
         const float e = nek.energy;
         const double d = MinOf(4000.0 - std::fabs(static_cast<double>(nek.x)),
                                4000.0 - std::fabs(static_cast<double>(nek.y)));
-        float drain = 0;
-        if (d <= 300) drain = StoreF32(std::sqrt((300.0 - std::max(d, 0.0)) * 10.0));
-        drain = std::min(drain, StoreF32(static_cast<double>(e) / 2.0 + 5.0));
-        if (drain > 1.0f && Plus(drain, 5.0) < e) nek.energy = StoreF32(static_cast<double>(e) - drain);
+        // The drain is no stored energy: only its comparison with the energy and the new
+        // energy are 32-bit.
+        double drain = 0;
+        if (d <= 300) drain = std::sqrt((300.0 - std::max(d, 0.0)) * 10.0);
+        drain = std::min(drain, static_cast<double>(e) / 2.0 + 5.0);
+        if (drain > 1.0 && StoreF32(drain + 5.0) < e) nek.energy = StoreF32(static_cast<double>(e) - drain);
     }
 }
 

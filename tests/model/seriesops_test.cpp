@@ -477,6 +477,21 @@ TEST(DrainEnergyNearEdge, DrainsByTheDistanceToTheNearestSide) {
         DrainEnergyNearEdge(state);
         EXPECT_NEAR(Nek(state, 0).energy, c.expected, 1e-4) << c.x << " " << c.y << " " << c.energy;
     }
+
+    // The drain is taken off at full precision; a drain rounded to 32 bits first would leave
+    // 81.27017 and 65.35898.
+    struct Exact {
+        float x, y, energy, expected;
+    };
+    const Exact exact[] = {{-3850, 0, 120, 81.270164f}, {0, -3820, 100, 65.358986f}};
+    for (const Exact& c : exact) {
+        AppState state;
+        state.WorkPool = test::MakePool(1, 0);
+        test::PlaceAt(Nek(state, 0), c.x, c.y);
+        Nek(state, 0).energy = c.energy;
+        DrainEnergyNearEdge(state);
+        EXPECT_EQ(Nek(state, 0).energy, c.expected) << c.x << " " << c.y;
+    }
 }
 
 // --- Plague ---
