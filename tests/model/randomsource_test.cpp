@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace vmfm {
@@ -59,6 +60,59 @@ TEST(DefaultRandomSource, HugeAndOddSeedsAreDistinctAndReproducible) {
         }
         for (const auto& other : seen) EXPECT_NE(draws, other);
         seen.push_back(draws);
+    }
+}
+
+// Startup pools made from a seed must stay the same: the draws are those of mt19937_64 through
+// generate_canonical, unseeded, seeded and reseeded in the middle of a block of draws.
+TEST(DefaultRandomSource, DrawsAreThoseOfTheStandardTwister) {
+    auto standard = [](std::mt19937_64& engine) { return std::generate_canonical<double, 53>(engine); };
+    DefaultRandomSource random;
+    std::mt19937_64 engine(0x5EEDull);
+    for (int k = 0; k < 1000; ++k) ASSERT_EQ(random.next(), standard(engine)) << k;
+    for (double s : {1234.0, 0.0, 86399.999, 1e300}) {
+        SCOPED_TRACE(s);
+        random.seed(s);
+        engine.seed(DefaultRandomSource::SeedKey(s) ^ 0x9E3779B97F4A7C15ull);
+        for (int k = 0; k < 2 * DefaultRandomSource::kWords + 17; ++k)
+            ASSERT_EQ(random.next(), standard(engine)) << k;
+    }
+}
+
+// A word turns into the draw that generate_canonical makes of it: rounded to the nearest double,
+// the words that round up to 1 giving the largest double below 1.
+TEST(DefaultRandomSource, WordsBecomeTheDrawsOfGenerateCanonical) {
+    struct Word {
+        using result_type = std::uint64_t;
+        std::uint64_t value;
+        static constexpr result_type min() { return 0; }
+        static constexpr result_type max() { return ~0ull; }
+        result_type operator()() { return value; }
+    };
+    const std::uint64_t words[] = {0ull,
+                                   1ull,
+                                   3ull,
+                                   0xFFFFFFFFull,
+                                   0x100000000ull,
+                                   (1ull << 63) + 1024,
+                                   (1ull << 63) + 1025,
+                                   (1ull << 63) + 3072,
+                                   ~0ull - 2048,
+                                   ~0ull - 1024,
+                                   ~0ull - 1023,
+                                   ~0ull};
+    for (std::uint64_t w : words) {
+        Word word{w};
+        const double expected = std::generate_canonical<double, 53>(word);
+        EXPECT_EQ(DefaultRandomSource::DrawOf(w), expected) << std::hex << w;
+        EXPECT_LT(DefaultRandomSource::DrawOf(w), 1.0);
+    }
+    std::mt19937_64 engine(99);
+    for (int k = 0; k < 100000; ++k) {
+        const std::uint64_t w = engine();
+        Word word{w};
+        const double expected = std::generate_canonical<double, 53>(word);
+        ASSERT_EQ(DefaultRandomSource::DrawOf(w), expected) << std::hex << w;
     }
 }
 
