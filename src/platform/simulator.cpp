@@ -411,6 +411,12 @@ std::vector<std::int32_t> X11Simulator::runningChildren() {
     return {impl_->children.begin(), impl_->children.end()};
 }
 
+bool X11Simulator::isOwnProcess(std::int32_t pid) {
+    if (pid <= 0) return false;
+    impl_->reap();
+    return std::find(impl_->children.begin(), impl_->children.end(), pid) != impl_->children.end();
+}
+
 bool X11Simulator::processEnded(std::int32_t pid) {
     return impl_->ended(pid);
 }

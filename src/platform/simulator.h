@@ -34,6 +34,9 @@ public:
     virtual void closeWindow(SimWindow window) = 0;
     // Why no window can be found at all (no X display), empty when windows can be found.
     virtual std::string unavailableReason() = 0;
+    // True while the process was started here and has not ended: only then can no other
+    // process have its id.
+    virtual bool isOwnProcess(std::int32_t pid) = 0;
 };
 
 // The Linux implementation: processes through posix_spawn, windows through X11.
@@ -53,6 +56,7 @@ public:
     SimWindow nextWindow(SimWindow window) override;
     void closeWindow(SimWindow window) override;
     std::string unavailableReason() override;
+    bool isOwnProcess(std::int32_t pid) override;
 
     // Longest wait of closeWindow for the window's process to end.
     double closeTimeoutSeconds = 30.0;

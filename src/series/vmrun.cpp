@@ -64,16 +64,21 @@ SimWindow VmRun::FindSimulationWindow(std::int32_t processId) {
 }
 
 void VmRun::CloseSimulation(SimWindow window) {
-    if (window != 0)
-        simulator_.closeWindow(window);
-    else
+    if (window == 0) {
         CloseProcessWindows(simProcessId_);
+        return;
+    }
+    // A window remembered from the run may have closed, and X hands its id to the next
+    // window made: only a window of a process started here and still running is asked.
+    const std::int32_t owner = simulator_.windowProcessId(window);
+    if (owner != 0 && simulator_.isOwnProcess(owner)) simulator_.closeWindow(window);
 }
 
 void VmRun::CloseProcessWindows(std::int32_t processId) {
+    // Once the process has ended its id may be another program's, and so may its windows.
     // A window that stays open (its program asking a question of its own) is asked a bounded
     // number of times.
-    for (int round = 0; round < kCloseRounds; ++round) {
+    for (int round = 0; round < kCloseRounds && simulator_.isOwnProcess(processId); ++round) {
         const SimWindow w = FindProcessWindow(processId);
         if (w == 0) return;
         simulator_.closeWindow(w);

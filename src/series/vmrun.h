@@ -35,7 +35,8 @@ public:
     // The window last found for the process; process id 0 forgets it and gives 0.
     SimWindow FindSimulationWindow(std::int32_t processId);
     // Closes the window and waits until it has handled that; window 0 closes the windows of
-    // the process started last.
+    // the process started last. Only windows of a process started here that is still
+    // running are ever closed.
     void CloseSimulation(SimWindow window);
     void CloseProcessWindows(std::int32_t processId);
     // A top-level window of the process, 0 when none is found.

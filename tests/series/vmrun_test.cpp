@@ -34,6 +34,7 @@ public:
     std::vector<Window> windows;
     SimWindow active = 0;
     std::set<std::string> startable;
+    std::set<std::int32_t> running;  // started here and not ended
     std::vector<std::string> attempts;
     std::vector<std::string> workingFolders;
     std::vector<SimWindow> closes;
@@ -43,7 +44,9 @@ public:
     std::int32_t createProcess(const std::string& program, const std::string& workingFolder) override {
         attempts.push_back(program);
         workingFolders.push_back(workingFolder);
-        return startable.count(program) ? 4242 : 0;
+        if (!startable.count(program)) return 0;
+        running.insert(4242);
+        return 4242;
     }
     SimWindow activeWindow() override { return active; }
     SimWindow findWindow(const std::string& className) override {
@@ -70,6 +73,7 @@ public:
             windows.end());
     }
     std::string unavailableReason() override { return {}; }
+    bool isOwnProcess(std::int32_t pid) override { return running.count(pid) > 0; }
 };
 
 struct RunFixture {
@@ -175,6 +179,40 @@ TEST(CloseSimulation, WindowZeroClosesEveryWindowOfTheLastProcessWithinTenRounds
     EXPECT_EQ(f.simulator.closes, (std::vector<SimWindow>{4}));
 }
 
+TEST(CloseSimulation, OnlyWindowsOfARunningProcessStartedHereAreClosed) {
+    // Window ids and process ids are reused once their owner has gone: a window remembered
+    // from a run, or one of the last process's id, may by then be another program's.
+    struct Case {
+        const char* name;
+        bool started;            // Velmorra was started (as process 4242)
+        bool ended;              // and has ended since
+        SimWindow window;        // what CloseSimulation is given
+        std::int32_t windowPid;  // owner of window 9 at that time
+        bool closed;
+    };
+    const Case cases[] = {
+        {"Velmorra's own window", true, false, 9, 4242, true},
+        {"its id taken by another program", true, false, 9, 77, false},
+        {"Velmorra ended, its process id reused", true, true, 9, 4242, false},
+        {"window 0 while Velmorra runs", true, false, 0, 4242, true},
+        {"window 0 after Velmorra ended, its process id reused", true, true, 0, 4242, false},
+        {"window 0 before any start", false, false, 0, 0, false},
+        {"a window without a known process", true, false, 9, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture f;
+        if (c.started) {
+            f.simulator.startable = {"/opt/velmorra/Velmorra5.1.exe"};
+            ASSERT_EQ(f.run.StartSimulation(), 4242);
+        }
+        if (c.ended) f.simulator.running.clear();
+        f.simulator.windows = {{9, c.windowPid, "velmorra4.exe"}};
+        f.run.CloseSimulation(c.window);
+        EXPECT_EQ(f.simulator.closes.size(), c.closed ? 1u : 0u);
+    }
+}
+
 // ---- the stand-in on a real display ------------------------------------------------------
 
 class StandinRun : public ::testing::Test {
@@ -223,8 +261,11 @@ TEST_F(StandinRun, StartedFoundAndClosedItSavesItsAdvancedPool) {
     ASSERT_NE(window, 0u);
     EXPECT_EQ(simulator.windowProcessId(window), pid);
 
+    EXPECT_TRUE(simulator.isOwnProcess(pid));
+    EXPECT_FALSE(simulator.isOwnProcess(static_cast<std::int32_t>(getpid())));
     run().CloseSimulation(run().FindSimulationWindow(pid));
     EXPECT_TRUE(simulator.processEnded(pid));
+    EXPECT_FALSE(simulator.isOwnProcess(pid));  // reaped: its id may be another's now
     EXPECT_EQ(StandinLog(app).first(),
               QStringLiteral("start %1").arg(pid));  // it ran in the program's folder
 
