@@ -269,7 +269,9 @@ void SeriesLoop::applyStartOptions() {
 
 bool SeriesLoop::run() {
     VmRun& vm = tab_.vmRun();
-    window_.poolEditor->savePoolFile(exchangePath(), false);
+    // Velmorra would run whatever the file still holds, and its result would be written as
+    // this parent's offspring; the writer has said why.
+    if (!window_.poolEditor->savePoolFile(exchangePath(), false)) return false;
     startClock_ = static_cast<float>(state_.WorkPool.header.clock);
     processId_ = vm.StartSimulation();
 

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
@@ -228,6 +229,18 @@ TEST_F(SeriesLoopTest, AVelmorraFolderWithoutVelmorraEndsTheSeriesWithBothMessag
     EXPECT_FALSE(written(QStringLiteral("0")));
     // The pool to run was handed over in the program's own folder.
     EXPECT_TRUE(QFileInfo::exists(f.path(QStringLiteral("recent_pool_version_4.vlm"))));
+}
+
+TEST_F(SeriesLoopTest, AnExchangeFileThatCannotBeWrittenEndsTheSeriesBeforeVelmorraStarts) {
+    // Velmorra would run what the file still holds, and that would be written as the
+    // parent's offspring.
+    const QString exchange = f.path(QStringLiteral("recent_pool_version_4.vlm"));
+    WriteBytes(exchange.toStdString(), EncodePool(MakePool(3, 3)));
+    QFile::setPermissions(exchange, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    writePool(QString(), MakePool(12, 30));
+    runSeries([] {}, 20000, [&] { f.dialogs.expectMessage(QStringLiteral("Error saving ") + exchange); });
+    EXPECT_TRUE(log().isEmpty());  // Velmorra never started
+    EXPECT_FALSE(written(QStringLiteral("0")));
 }
 
 TEST_F(SeriesLoopTest, AnExtinctRunIsRetriedWithTwoCopiesOfTheParent) {
