@@ -162,6 +162,9 @@ bool SeriesTab::eventFilter(QObject* watched, QEvent* event) {
 // ---- the four buttons --------------------------------------------------------------------
 
 void SeriesTab::cmdCreateSeriesNow_Click() {
+    // Stop shows this button at once, while the series may still be closing Velmorra or
+    // waiting for its window: no second series may start inside the first.
+    if (running_) return;
     for (QPushButton* b : {cmdCreateSeriesStop, cmdCreateSeriesRestart, cmdCreateSeriesNext})
         b->setVisible(true);
     cmdCreateSeriesNow->setVisible(false);

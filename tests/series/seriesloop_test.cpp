@@ -147,6 +147,25 @@ TEST_F(SeriesLoopTest, StopWithTheTabShownWritesNothingForThatParent) {
     EXPECT_TRUE(f.simulator.runningChildren().empty());
 }
 
+TEST_F(SeriesLoopTest, CreateSeriesNowShownByStopStartsNoSecondSeriesInsideTheFirst) {
+    // Stop shows the button at once; the series still has to close Velmorra.
+    writePool(QString(), MakePool(12, 30));
+    tab->sliderTimeDelay->setValue(500);
+    bool clicked = false;
+    runSeries([&] {
+        if (clicked || !inRun()) return;
+        clicked = true;
+        tab->cmdCreateSeriesStop->click();
+        ASSERT_FALSE(tab->cmdCreateSeriesNow->isHidden());
+        tab->cmdCreateSeriesNow->click();  // no second "Select Pool File"
+        EXPECT_TRUE(tab->running());
+    });
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(f.dialogs.shown().size(), 1u);
+    EXPECT_EQ(log().filter(QStringLiteral("start")).size(), 1);
+    EXPECT_FALSE(written(QStringLiteral("0")));
+}
+
 TEST_F(SeriesLoopTest, StopWithAnotherTabShownLetsTheSeriesGoOn) {
     writePool(QString(), MakePool(12, 30));
     bool stopped = false;
