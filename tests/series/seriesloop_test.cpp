@@ -45,6 +45,7 @@ protected:
     }
     void TearDown() override {
         if (!f.window) return;
+        EXPECT_FALSE(f.watch.holdTimedOut) << "the stand-in's window never came";
         EXPECT_FALSE(f.window->state().busyFlag);
         EXPECT_FALSE(tab->running());
         EXPECT_FALSE(tab->cmdCreateSeriesNow->isHidden());
@@ -215,16 +216,23 @@ TEST_F(SeriesLoopTest, RestartRunsTheSameParentAgain) {
 }
 
 TEST_F(SeriesLoopTest, AWindowThatOpensLateIsWaitedFor) {
-    // The probing lasts about 10 seconds of the clock (0.5 s); the window comes after 12.
-    WriteStandinSettings(f.dir.path(), {{"run_seconds", "20"}, {"open_delay_ms", "600"}});
+    // The window opens 12 seconds after the start: the probing (10 seconds) ends without it,
+    // the first fixed wait runs, and the window is found at its end, 7 seconds after the run
+    // began; the run goes on and its result is taken.
+    WriteStandinSettings(f.dir.path(), {{"run_seconds", "20"}, {"open_when_file", "velmorra-standin.open"}});
+    f.watch.holdAfter = 12;
+    f.watch.trigger = f.path(QStringLiteral("velmorra-standin.open"));
     writePool(QString(), MakePool(12, 30));
     runUntil([&] { return written(QStringLiteral("0")); });
     EXPECT_TRUE(written(QStringLiteral("0")));
+    ASSERT_FALSE(f.watch.firstSeenAfter.empty());
+    EXPECT_GT(f.watch.firstSeenAfter[0], 17.0);
 }
 
 TEST_F(SeriesLoopTest, AWindowNeverFoundEndsTheSeries) {
     WriteStandinSettings(f.dir.path(), {{"never_open", "1"}, {"lifetime_seconds", "20"}});
     writePool(QString(), MakePool(12, 30));
+    f.watch.holdForWindow = false;
     f.clock.rate = 200;  // nothing to wait for in real time
     runSeries([] {});
     EXPECT_FALSE(written(QStringLiteral("0")));

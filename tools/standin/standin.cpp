@@ -1,9 +1,9 @@
 // A stand-in for the simulator, for tests: it reads the exchange pool of its working folder,
 // shows a top-level window of a known class, and on a close request advances the pool,
 // writes it back and ends. Its settings file in the working folder can make it open its
-// window late or never, skip writing, leave the pool extinct, ignore close requests, or
-// pretend to have run a given number of seconds. It ends by itself after a while, so that
-// a test that never closes it leaves nothing running.
+// window late or never (or only once a file of a given name is there), skip writing, leave
+// the pool extinct, ignore close requests, or pretend to have run a given number of seconds.
+// It ends by itself after a while, so that a test that never closes it leaves nothing running.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -68,6 +68,7 @@ int main() {
     const std::string className = settings.text("class", "velmorra4.exe");
     const long openDelayMs = settings.number("open_delay_ms", 0);
     const bool neverOpen = settings.number("never_open", 0) != 0;
+    const std::string openWhen = settings.text("open_when_file", "");
     const bool noWrite = settings.number("no_write", 0) != 0;
     const bool extinct = settings.number("extinct", 0) != 0;
     const long runSeconds = settings.number("run_seconds", -1);
@@ -111,7 +112,8 @@ int main() {
 
     Window main = 0;
     while (secondsSince(started) < lifetime) {
-        if (!main && !neverOpen && secondsSince(started) * 1000.0 >= static_cast<double>(openDelayMs)) {
+        if (!main && !neverOpen && secondsSince(started) * 1000.0 >= static_cast<double>(openDelayMs) &&
+            (openWhen.empty() || access(openWhen.c_str(), F_OK) == 0)) {
             main = XCreateSimpleWindow(d, root, 40, 40, 320, 200, 1, BlackPixel(d, DefaultScreen(d)),
                                        WhitePixel(d, DefaultScreen(d)));
             setPid(d, main);
