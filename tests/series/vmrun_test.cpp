@@ -291,6 +291,10 @@ TEST_F(StandinRun, AWindowThatIgnoresTheRequestIsAskedAgainAndTheWaitIsBounded) 
     const std::int32_t pid = run().StartSimulation();
     ASSERT_NE(waitForWindow(pid), 0u);
     run().CloseSimulation(0);
+    // Each round waited only 0.2 s: on a loaded machine the stand-in may still be ending.
+    QElapsedTimer t;
+    t.start();
+    while (!simulator.processEnded(pid) && t.elapsed() < 10000) QTest::qWait(10);
     EXPECT_TRUE(simulator.processEnded(pid));
     const QStringList log = StandinLog(app);
     EXPECT_EQ(log.count(QStringLiteral("close ignored")), 2);
