@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -295,6 +296,50 @@ TEST_F(SeriesLoopTest, AnEmptyStartPoolCannotBeLoaded) {
     writePool(QString(), MakePool(0, 30));
     runSeries([] {}, 20000, [&] { f.dialogs.expectMessage(QStringLiteral("Unable to Load Nektoids.")); });
     EXPECT_TRUE(log().isEmpty());  // Velmorra never started
+}
+
+TEST_F(SeriesLoopTest, AnExtinctParentWithExtinctionAllowedEndsAPlainSeriesWithItsMessage) {
+    setOption("mSeriesExtinction", true);
+    tab->chkBranchingSeries->setChecked(false);
+    writePool(QString(), MakePool(0, 30));
+    runSeries([] {}, 20000, [&] { f.dialogs.expectMessage(QStringLiteral("All animate life")); });
+    EXPECT_EQ(
+        f.dialogs.last().text,
+        series + QStringLiteral("\n\nAll animate life is extinct in this pool. There are no nektoids to "
+                                "load."));
+    EXPECT_EQ(f.dialogs.last().title, QStringLiteral("Velmorra File Manager"));
+    EXPECT_EQ(f.dialogs.last().buttons, Buttons::Ok);
+    EXPECT_TRUE(log().isEmpty());
+}
+
+TEST_F(SeriesLoopTest, AnExtinctParentInABranchingSeriesAsksWhetherToGoOn) {
+    setOption("mSeriesExtinction", true);
+    const QString question = QStringLiteral(
+        "\n\nAll animate life in is extinct this pool. There are no nektoids to load. Continue "
+        "the series anyway?");
+    writePool(QString(), MakePool(0, 30));
+    runSeries([] {}, 20000,
+              [&] { f.dialogs.expectMessage(QStringLiteral("Continue the series"), Answer::No); });
+    EXPECT_EQ(f.dialogs.last().text, series + question);
+    EXPECT_EQ(f.dialogs.last().buttons, Buttons::YesNo);
+    EXPECT_EQ(f.dialogs.shown().size(), 2u);  // the start dialog and the question: No ends it
+
+    // Yes goes on with the next parent, 0, whose file is not there.
+    f.dialogs.clear();
+    runSeries([] {}, 20000,
+              [&] {
+                  f.dialogs.expectMessage(QStringLiteral("Continue the series"), Answer::Yes);
+                  f.dialogs.expectMessage(QStringLiteral("Nothing to Load"));
+              });
+    EXPECT_TRUE(log().isEmpty());
+    EXPECT_FALSE(written(QStringLiteral("0")));
+}
+
+TEST_F(SeriesLoopTest, AParentWithoutFoodWhoseStartPoolHasNoneEither) {
+    writePool(QString(), MakePool(12, 0));
+    runSeries([] {}, 20000, [&] { f.dialogs.expectMessage(QStringLiteral("Error Loading Food.")); });
+    EXPECT_EQ(f.dialogs.last().text, QStringLiteral("Error Loading Food."));
+    EXPECT_TRUE(log().isEmpty());
 }
 
 TEST_F(SeriesLoopTest, AMissingStartPoolIsNothingToLoad) {
