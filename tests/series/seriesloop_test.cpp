@@ -291,6 +291,20 @@ TEST_F(SeriesLoopTest, AnExtinctRunIsRetriedWithTwoCopiesOfTheParent) {
     EXPECT_GT(readPool(QStringLiteral("0")).nekCount, 0);
 }
 
+TEST_F(SeriesLoopTest, WithExtinctionAllowedAndNoCloningAnExtinctResultIsWrittenToo) {
+    setOption("mSeriesExtinction", true);
+    setOption("mCloneWhenExtinct", false);
+    WriteStandinSettings(f.dir.path(), {{"run_seconds", "20"}, {"extinct", "1"}});
+    writePool(QString(), MakePool(12, 30));
+    // Parent 0 is then the extinct pool: the question, answered No.
+    runSeries([] {}, 20000,
+              [&] { f.dialogs.expectMessage(QStringLiteral("Continue the series"), Answer::No); });
+    ASSERT_TRUE(written(QStringLiteral("0")));
+    EXPECT_EQ(readPool(QStringLiteral("0")).nekCount, 0);
+    EXPECT_TRUE(f.dialogs.last().text.startsWith(SeriesTab::SuffixedPoolPath(series, QStringLiteral("0"))));
+    EXPECT_EQ(log().filter(QStringLiteral("start")).size(), 1);
+}
+
 TEST_F(SeriesLoopTest, AnEmptyStartPoolCannotBeLoaded) {
     setOption("mSeriesExtinction", false);
     writePool(QString(), MakePool(0, 30));
