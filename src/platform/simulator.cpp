@@ -105,9 +105,25 @@ struct X11Simulator::Impl {
     bool stackValid = false;
 
     std::vector<pid_t> children;
+    // Looks for ended children now and then while any are left, so that one that ends by
+    // itself, long after anyone asked about it, does not stay a zombie.
+    std::unique_ptr<QTimer> reaper;
 
     ~Impl() {
         if (display) XCloseDisplay(display);
+    }
+
+    void reapLater() {
+        if (!QCoreApplication::instance()) return;
+        if (!reaper) {
+            reaper = std::make_unique<QTimer>();
+            reaper->setInterval(1000);
+            QObject::connect(reaper.get(), &QTimer::timeout, [this] {
+                reap();
+                if (children.empty()) reaper->stop();
+            });
+        }
+        if (!reaper->isActive()) reaper->start();
     }
 
     Display* open() {
@@ -311,6 +327,7 @@ std::int32_t X11Simulator::createProcess(const std::string& program, const std::
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0 || pid <= 0) return 0;
     impl_->children.push_back(pid);
+    impl_->reapLater();
     return static_cast<std::int32_t>(pid);
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -299,6 +300,22 @@ TEST_F(StandinRun, AWindowThatIgnoresTheRequestIsAskedAgainAndTheWaitIsBounded) 
     const QStringList log = StandinLog(app);
     EXPECT_EQ(log.count(QStringLiteral("close ignored")), 2);
     EXPECT_TRUE(log.contains(QStringLiteral("close")));
+}
+
+TEST_F(StandinRun, AVelmorraThatEndsByItselfLaterIsReapedWhileTheProgramWaitsForEvents) {
+    // One that never showed a window is left to run after its series; it must not stay a
+    // zombie until the program ends.
+    InstallStandin(velmorra);
+    WriteStandinSettings(app, {{"never_open", "1"}, {"lifetime_seconds", "1"}});
+    const std::int32_t pid = run().StartSimulation();
+    ASSERT_GT(pid, 0);
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    QElapsedTimer t;
+    t.start();
+    // Only events: no call into the layer, which would reap it on the way.
+    while (QFileInfo::exists(proc) && t.elapsed() < 15000) QTest::qWait(20);
+    EXPECT_FALSE(QFileInfo::exists(proc));
+    EXPECT_TRUE(StandinLog(app).contains(QStringLiteral("lifetime over")));
 }
 
 TEST_F(StandinRun, OnlyFullPathsOfExecutableFilesAreStarted) {
