@@ -14,11 +14,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 
 #include "model/poolfile.h"
+#include "pooledit/pooleditor.h"
 #include "pooledit/selectionslider.h"
 #include "series/seriesfixture.h"
 #include "series/seriestab.h"
@@ -303,6 +305,46 @@ TEST_F(SeriesLoopTest, WithExtinctionAllowedAndNoCloningAnExtinctResultIsWritten
     EXPECT_EQ(readPool(QStringLiteral("0")).nekCount, 0);
     EXPECT_TRUE(f.dialogs.last().text.startsWith(SeriesTab::SuffixedPoolPath(series, QStringLiteral("0"))));
     EXPECT_EQ(log().filter(QStringLiteral("start")).size(), 1);
+}
+
+TEST_F(SeriesLoopTest, GetSuccessfulFillsAnEmptyParentFromTheSeriesFolderAndLeavesTheOpenPoolAlone) {
+    // A pool open in the editor, its list showing its five nektoids.
+    WriteBytes(f.file(QStringLiteral("open.vlm")), EncodePool(MakePool(5, 10)));
+    f.dialogs.expectFile(f.path(QStringLiteral("open.vlm")));
+    f.window->poolEditor->initiateLoadPoolFile();
+    ASSERT_EQ(f.window->state().GlobalPool.nekCount, 5);
+    ASSERT_EQ(f.window->poolEditor->lstSpeciatePool->count(), 5);
+
+    tab->chkGetSuc->setChecked(true);
+    setOption("mSeriesExtinction", false);
+    writePool(QString(), MakePool(0, 30));
+    WriteBytes(f.file(QStringLiteral("pools/other.vlm")), EncodePool(MakePool(12, 30, false, 40)));
+    runUntil([&] { return !log().filter(QStringLiteral("read")).isEmpty(); });
+    const QStringList reads = log().filter(QStringLiteral("read"));
+    ASSERT_FALSE(reads.isEmpty());
+    EXPECT_NE(reads[0], QStringLiteral("read 0"));  // Velmorra ran the nektoids collected
+
+    const AppState& state = f.window->state();
+    EXPECT_EQ(state.GlobalPool.nekCount, 5);
+    EXPECT_EQ(f.window->poolEditor->lstSpeciatePool->count(), 5);
+    EXPECT_FALSE(state.openPoolModified);
+    EXPECT_EQ(state.openPoolPath, f.file(QStringLiteral("open.vlm")));
+}
+
+TEST_F(SeriesLoopTest, AfterAnExtinctRunGetSuccessfulDrawsTwoHundredAndTheParentIsAddedOnce) {
+    tab->chkGetSuc->setChecked(true);
+    setOption("mCloneWhenExtinct", false);
+    setOption("mSeriesExtinction", false);
+    WriteStandinSettings(f.dir.path(), {{"run_seconds", "20"}, {"extinct", "1"}});
+    writePool(QString(), MakePool(12, 30));
+    WriteBytes(f.file(QStringLiteral("pools/other.vlm")), EncodePool(MakePool(12, 30, false, 40)));
+    runUntil([&] { return log().filter(QStringLiteral("read")).size() >= 2; });
+    const QStringList reads = log().filter(QStringLiteral("read"));
+    ASSERT_GE(reads.size(), 2);
+    EXPECT_EQ(reads[0], QStringLiteral("read 12"));
+    // 200 drawn from the series folder's most successful, then the parent's 12 for the retry.
+    EXPECT_EQ(reads[1], QStringLiteral("read 212"));
+    EXPECT_FALSE(written(QStringLiteral("0")));
 }
 
 TEST_F(SeriesLoopTest, AnEmptyStartPoolCannotBeLoaded) {
