@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -43,7 +44,9 @@ public:
         });
         timer_.start();
     }
-    float secondsSinceMidnight() override { return start + static_cast<float>(seconds_); }
+    float secondsSinceMidnight() override {
+        return static_cast<float>(std::fmod(static_cast<double>(start) + seconds_, 86400.0));
+    }
     QDateTime now() override { return QDateTime(QDate(2026, 12, 18), QTime(10, 0, 0)); }
 
     double seconds() const { return seconds_; }
@@ -80,6 +83,8 @@ public:
     // For each start, the clock seconds until the series first saw the window as the
     // process's; -1 while it has not.
     std::vector<double> firstSeenAfter;
+    // For each close request to a window of the last start, the clock seconds since the start.
+    std::vector<double> closedAfter;
 
     std::int32_t createProcess(const std::string& program, const std::string& workingFolder) override {
         if (!trigger.isEmpty()) QFile::remove(trigger);
@@ -101,7 +106,11 @@ public:
         return pid;
     }
     SimWindow nextWindow(SimWindow window) override { return inner_.nextWindow(window); }
-    void closeWindow(SimWindow window) override { inner_.closeWindow(window); }
+    void closeWindow(SimWindow window) override {
+        if (last_ != 0 && inner_.windowProcessId(window) == last_)
+            closedAfter.push_back(clock_.seconds() - startedAt_);
+        inner_.closeWindow(window);
+    }
     std::string unavailableReason() override { return inner_.unavailableReason(); }
     bool isOwnProcess(std::int32_t pid) override { return inner_.isOwnProcess(pid); }
 

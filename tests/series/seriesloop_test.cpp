@@ -232,6 +232,14 @@ TEST_F(SeriesLoopTest, AWindowThatOpensLateIsWaitedFor) {
     EXPECT_GT(f.watch.firstSeenAfter[0], 17.0);
 }
 
+TEST_F(SeriesLoopTest, ARunOverMidnightLastsItsTime) {
+    f.clock.start = 86400.0f - 3.0f;
+    writePool(QString(), MakePool(12, 30));
+    runUntil([&] { return written(QStringLiteral("0")); });
+    ASSERT_FALSE(f.watch.closedAfter.empty());
+    EXPECT_GT(f.watch.closedAfter[0], 7.0);  // the slider's 7 seconds, not 3
+}
+
 TEST_F(SeriesLoopTest, AWindowNeverFoundEndsTheSeries) {
     WriteStandinSettings(f.dir.path(), {{"never_open", "1"}, {"lifetime_seconds", "20"}});
     writePool(QString(), MakePool(12, 30));
