@@ -96,6 +96,47 @@ FileResult CheckTarget(const std::string& path, bool& exists, mode_t& mode) {
     return {};
 }
 
+// Whether a link in `folder` may be followed: not when someone else's link sits in a folder
+// where anyone may put files (the temporary folder, say), so that nobody can make a save
+// replace a file of their choosing.
+bool MayFollow(const struct stat& link, const std::string& folder) {
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0) return false;
+    const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
+}
+
+// The file a save of `path` replaces: `path` itself, or, when it is a symbolic link, the file
+// the link leads to (which need not exist yet), so that the link stays a link.
+FileResult FinalTarget(const std::string& path, std::string& target) {
+    target = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? FileResult{} : SystemError(errno);
+        if (!S_ISLNK(st.st_mode)) return {};
+        if (hops == 40) return SystemError(ELOOP);
+        const std::string folder = FolderPart(target);
+        if (!MayFollow(st, folder)) return SystemError(EACCES);
+        std::string link(4096, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0) return SystemError(errno);
+        if (n == 0) return SystemError(ENOENT);
+        if (static_cast<std::size_t>(n) == link.size()) return SystemError(ENAMETOOLONG);
+        link.resize(static_cast<std::size_t>(n));
+        target = link.front() == '/' ? link : (folder == "/" ? std::string() : folder) + "/" + link;
+    }
+}
+
+// The replaceable file behind `path`, with its mode when it exists.
+FileResult ResolveTarget(const std::string& path, std::string& target, bool& exists, mode_t& mode) {
+    exists = false;
+    target = path;
+    if (path.empty() || path.front() != '/') return {EINVAL, "not a full path"};
+    if (path.back() == '/') return SystemError(EISDIR);
+    if (FileResult resolved = FinalTarget(path, target); !resolved.ok()) return resolved;
+    return CheckTarget(target, exists, mode);
+}
+
 }  // namespace
 
 bool FileSink::write(const void* data, std::size_t size) {
@@ -119,20 +160,23 @@ bool FileSink::write(const void* data, std::size_t size) {
 }
 
 FileResult CheckReplaceable(const std::string& path) {
+    std::string target;
     bool exists = false;
     mode_t mode = 0;
-    return CheckTarget(path, exists, mode);
+    return ResolveTarget(path, target, exists, mode);
 }
 
 FileResult WriteFileStreaming(const std::string& path, const std::function<FileResult(FileSink&)>& produce,
                               const WriteOptions& options) {
+    std::string target;
     bool exists = false;
     mode_t oldMode = 0;
-    if (FileResult check = CheckTarget(path, exists, oldMode); !check.ok()) return check;
+    if (FileResult check = ResolveTarget(path, target, exists, oldMode); !check.ok()) return check;
 
     // A short name of its own, so that a target name of any legal length has room beside it
-    // and no file of the user's is ever taken for the temporary one.
-    const std::string folder = FolderPart(path);
+    // and no file of the user's is ever taken for the temporary one. It lies beside the file
+    // it replaces, so that the rename never crosses into another file system.
+    const std::string folder = FolderPart(target);
     std::string name = (folder == "/" ? std::string() : folder) + "/.vmfm-save-XXXXXX";
     Fd out(::mkostemp(name.data(), O_CLOEXEC));
     if (out.get() < 0) return SystemError(errno);
@@ -163,7 +207,7 @@ FileResult WriteFileStreaming(const std::string& path, const std::function<FileR
     }
     if (::fsync(out.get()) != 0) return fail(SystemError(errno));
     if (::close(out.release()) != 0) return fail(SystemError(errno));
-    if (::rename(name.c_str(), path.c_str()) != 0) return fail(SystemError(errno));
+    if (::rename(name.c_str(), target.c_str()) != 0) return fail(SystemError(errno));
     // The new name must be on disk too before anyone relies on it (a move deletes the original).
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());

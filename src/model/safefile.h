@@ -26,7 +26,8 @@ struct FileResult {  // number 0: success; otherwise errno (53 for a missing fil
 
 // A unique temporary file in the target's folder, every write checked, flushed to disk (fsync),
 // renamed over the target; an existing target that is not writable is refused; a replaced file
-// keeps its mode; a relative path is refused.
+// keeps its mode; a relative path is refused. A target that is a symbolic link stays a link: the
+// file it leads to is the one replaced.
 FileResult WriteFileReplacing(const std::string& path, const void* data, std::size_t size);
 
 // One piece of a file written from several buffers.

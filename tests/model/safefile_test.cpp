@@ -63,6 +63,89 @@ TEST(WriteFileReplacing, AReplacedFileKeepsItsMode) {
     EXPECT_EQ(ModeOf(path), 0640u);
 }
 
+// A user who keeps a file behind a link expects the file to change and the link to stay.
+TEST(WriteFileReplacing, ASaveOntoALinkReplacesTheFileItLeadsToAndKeepsTheLink) {
+    struct Case {
+        const char* what;
+        std::string link;     // the name saved to
+        std::string leadsTo;  // what the link holds
+        std::string file;     // the file that gets the bytes
+        bool fileExists;
+    };
+    test::TempFolder dir;
+    fs::create_directory(dir.path() / "pools");
+    const Case cases[] = {
+        {"full path", dir.file("full.vlm"), dir.file("pools/a.vlm"), dir.file("pools/a.vlm"), true},
+        {"relative, into another folder", dir.file("relative.vlm"), "pools/b.vlm", dir.file("pools/b.vlm"),
+         true},
+        {"a link to a link", dir.file("twice.vlm"), "full.vlm", dir.file("pools/a.vlm"), true},
+        {"a link to no file yet", dir.file("dangling.vlm"), "pools/new.vlm", dir.file("pools/new.vlm"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fileExists && !fs::exists(c.file)) {
+            WriteBytes(c.file, "old");
+            ASSERT_EQ(::chmod(c.file.c_str(), 0640), 0);
+        }
+        fs::create_symlink(c.leadsTo, c.link);
+        const std::string bytes = std::string("saved through ") + c.what;
+        ASSERT_TRUE(Write(c.link, bytes).ok());
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_EQ(fs::read_symlink(c.link).string(), c.leadsTo);
+        EXPECT_EQ(ReadBytes(c.file), bytes);
+        if (c.fileExists) {
+            EXPECT_EQ(ModeOf(c.file), 0640u);
+        }
+    }
+    // No temporary file left beside the links or beside the files.
+    EXPECT_EQ(Names(dir.path()),
+              (std::vector<std::string>{"dangling.vlm", "full.vlm", "pools", "relative.vlm", "twice.vlm"}));
+    EXPECT_EQ(Names(dir.path() / "pools"), (std::vector<std::string>{"a.vlm", "b.vlm", "new.vlm"}));
+
+    // What the file behind a link is decides: read-only or a folder is refused, a loop too.
+    const std::string locked = dir.file("pools/locked.vlm");
+    WriteBytes(locked, "keep me");
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    fs::create_symlink(locked, dir.file("to-locked.vlm"));
+    fs::create_symlink(dir.file("pools"), dir.file("to-folder.vlm"));
+    fs::create_symlink("loop-b.vlm", dir.file("loop-a.vlm"));
+    fs::create_symlink("loop-a.vlm", dir.file("loop-b.vlm"));
+    EXPECT_EQ(Write(dir.file("to-locked.vlm"), "new").number, EACCES);
+    EXPECT_EQ(CheckReplaceable(dir.file("to-locked.vlm")).number, EACCES);
+    EXPECT_EQ(Write(dir.file("to-folder.vlm"), "new").number, EISDIR);
+    EXPECT_EQ(Write(dir.file("loop-a.vlm"), "new").number, ELOOP);
+    EXPECT_EQ(ReadBytes(locked), "keep me");
+    EXPECT_TRUE(fs::is_symlink(dir.file("to-locked.vlm")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("loop-a.vlm")));
+}
+
+// In a folder where anyone may put files, another user's link must not steer a save onto a
+// file of their choosing; the user's own link there is followed.
+TEST(WriteFileReplacing, SomeoneElsesLinkInASharedFolderIsNotFollowed) {
+    test::TempFolder dir;
+    const std::string shared = dir.file("shared");
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string victim = dir.file("victim.vlm");
+    WriteBytes(victim, "keep me");
+    const std::string link = shared + "/pool.vlm";
+    fs::create_symlink(victim, link);
+    if (::lchown(link.c_str(), ::geteuid() + 4242, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "cannot give a link to another user here";
+
+    EXPECT_EQ(Write(link, "new").number, EACCES);
+    EXPECT_EQ(CheckReplaceable(link).number, EACCES);
+    EXPECT_EQ(ReadBytes(victim), "keep me");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Names(shared), std::vector<std::string>{"pool.vlm"});
+
+    ASSERT_EQ(::lchown(link.c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0);
+    ASSERT_TRUE(Write(link, "mine").ok());
+    EXPECT_EQ(ReadBytes(victim), "mine");
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
 TEST(WriteFileReplacing, RefusesTargetsItMustNotReplace) {
     test::TempFolder dir;
     const std::string readOnly = dir.file("locked.vlm");
