@@ -193,6 +193,10 @@ FileResult WriteFileStreaming(const std::string& path, const std::function<FileR
         produced = produce(sink);
     } catch (const std::bad_alloc&) {
         produced = SystemError(ENOMEM);
+    } catch (...) {
+        // Whatever the producer throws, the half-written temporary file goes first.
+        fail({});
+        throw;
     }
     if (!produced.ok()) return fail(produced);
     if (sink.error()) return fail(SystemError(sink.error()));

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <stdexcept>
 
 #include "support/poolbuilder.h"
 
@@ -228,6 +229,16 @@ TEST(WriteFileReplacing, PiecesAndStreamsWriteInOrderAndAProducerErrorKeepsTheTa
     EXPECT_EQ(failed.number, EIO);
     EXPECT_EQ(failed.description, "source failed");
     EXPECT_EQ(ReadBytes(path), "abcde");
+
+    // A producer that throws leaves no temporary file behind either.
+    EXPECT_THROW(WriteFileStreaming(path,
+                                    [](FileSink& sink) -> FileResult {
+                                        sink.write("zz", 2);
+                                        throw std::runtime_error("producer gave up");
+                                    }),
+                 std::runtime_error);
+    EXPECT_EQ(ReadBytes(path), "abcde");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"pieces"});
 
     const std::timespec times[2] = {{1000000000, 0}, {1200000000, 5}};
     ASSERT_TRUE(WriteFileStreaming(path,
