@@ -21,6 +21,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/focusreturn.h"
 #include "app/frmvmfile.h"
 #include "model/appstate.h"
 #include "model/dnafile.h"
@@ -148,7 +149,6 @@ public:
         room_.nektoidProgressBar1->setVisible(false);
         FitLineWidth(list());
         list()->setVisible(true);
-        // TODO(focus): give the keyboard focus back to the list if it had it before it was hidden.
     }
     void enableList() override { list()->setEnabled(true); }
 
@@ -195,6 +195,8 @@ void NektoidFiles::buildControls() {
     lstSpeciateNektoids->setItemDelegate(new WidestLineDelegate(lstSpeciateNektoids));
     lstSpeciateNektoids->setFocusPolicy(Qt::StrongFocus);
     lstSpeciateNektoids->installEventFilter(this);
+    // Grouping hides the list while it rewrites the lines; the focus it had comes back with it.
+    FocusReturn::Install(lstSpeciateNektoids);
 
     nektoidProgressBar1 = new QProgressBar(frame);
     nektoidProgressBar1->setObjectName(QStringLiteral("nektoidProgressBar1"));

@@ -59,6 +59,29 @@ TEST_F(NektoidGroupsTest, TheRealTimerGroupsTheListAndEnablesIt) {
     EXPECT_EQ(lines()[2], QStringLiteral("{1}, f2.dna"));
 }
 
+// The list is hidden while grouping rewrites its lines, which moves the keyboard focus on to
+// the next control (the criterion box), where the next keystroke would change the criterion:
+// shown again, the list has the focus back.
+TEST_F(NektoidGroupsTest, TheListHasTheFocusBackOnceItsLinesAreRewritten) {
+    criterion()->setCurrentIndex(0);
+    loadFive();
+    w->selectTab(5);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(list()->isEnabled());
+    list()->setFocus();
+    ASSERT_TRUE(list()->hasFocus());
+    ticks(2);
+    ASSERT_FALSE(state->nektoidSpeciationPending);
+    ASSERT_EQ(groupNumbers(), (std::vector<int>{0, 0, 1, 0, 2}));
+    EXPECT_FALSE(list()->isHidden());
+    EXPECT_TRUE(list()->hasFocus()) << "focus is on "
+                                    << (QApplication::focusWidget()
+                                            ? QApplication::focusWidget()->objectName().toStdString()
+                                            : std::string("nothing"));
+}
+
 TEST_F(NektoidGroupsTest, OnlyTheSecondTickOfACycleGroupsTheFileList) {
     loadFive();
     ticks(1);
