@@ -16,10 +16,12 @@ struct DialogError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Creates a missing start folder, one level only.
+// Creates a missing start folder, one level only; never in the working folder, which a name
+// that is no full path would put it in.
 void EnsureFolder(const QString& folder) {
     const QString clean = QDir::cleanPath(folder);
     if (QFileInfo::exists(clean)) return;
+    if (QDir::isRelativePath(clean)) throw DialogError("Path not found");
     if (!QFileInfo(QFileInfo(clean).absolutePath()).isDir()) throw DialogError("Path not found");
     if (!QDir().mkdir(clean)) throw DialogError("Path/File access error");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "support/appfixture.h"
@@ -169,6 +170,22 @@ TEST_F(FileDialogsTest, SaveIntoAFolderTwoLevelsMissingReportsTheErrorAndReturns
                   c.returned)
             << c.offered.toStdString();
     }
+}
+
+// A start folder that is no full path (a folder field with a bare name typed in) is never made
+// in the working folder.
+TEST_F(FileDialogsTest, SaveIntoAMissingFolderThatIsNoFullPathMakesNothing) {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    dialogs.expectMessage(QStringLiteral("Path not found"));
+    const QString result =
+        files.locateDestFile(QStringLiteral("Pools"), QStringLiteral("Pool_1"), QStringLiteral("vlm"),
+                             QStringLiteral("Pool Files"), QStringLiteral("Save"));
+    QDir::setCurrent(before);
+    EXPECT_EQ(result, QString());
+    ASSERT_EQ(dialogs.shown().size(), 1u);  // no file dialog
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Path not found"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Pools"))));
 }
 
 TEST(FrmVmFileDialogs, FirstCallStartsInTheProgramsFolderWithTheDefaults) {
