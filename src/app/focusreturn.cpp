@@ -45,7 +45,16 @@ bool FocusReturn::holdsFocus() const {
 }
 
 void FocusReturn::focusChanged(QWidget* old, QWidget* now) {
-    if (!armed_) return;
+    if (!armed_) {
+        // Disabling moves the focus on before the control hears of it: the move itself arms.
+        if (old && (old == control_ || control_->isAncestorOf(old)) && !control_->isEnabled() &&
+            !holdsFocusForAnother()) {
+            armed_ = true;
+            movedByHiding_ = true;
+            movedTo_ = now;
+        }
+        return;
+    }
     // The first change after the hiding comes from the hiding itself; any later one is the
     // user's (or another control's) choice, which stands.
     if (!movedByHiding_ && old && (old == control_ || control_->isAncestorOf(old))) {
@@ -53,8 +62,9 @@ void FocusReturn::focusChanged(QWidget* old, QWidget* now) {
         movedTo_ = now;
         return;
     }
-    // The control that took the focus from this one is being hidden too: follow the focus on.
-    if (movedByHiding_ && old && old == movedTo_ && !old->isVisible()) {
+    // The control that took the focus from this one is being hidden or disabled too: follow the
+    // focus on.
+    if (movedByHiding_ && old && old == movedTo_ && (!old->isVisible() || !old->isEnabled())) {
         movedTo_ = now;
         return;
     }
@@ -65,18 +75,26 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
     // A minimised window hides nothing for good and moves no focus.
     if (watched == control_ && !event->spontaneous()) {
         if (event->type() == QEvent::Hide) {
-            // Sent before the focus moves on, so the control still holds it here.
-            armed_ = holdsFocus() && !holdsFocusForAnother();
-            movedByHiding_ = false;
-            movedTo_ = nullptr;
-        } else if (event->type() == QEvent::Show && armed_) {
-            armed_ = false;
-            QWidget* focus = QApplication::focusWidget();
-            if (control_->isEnabled() && (focus == nullptr || focus == movedTo_))
-                control_->setFocus(Qt::OtherFocusReason);
+            // Sent before the focus moves on, so the control still holds it here; a control
+            // disabled with the focus before is already waiting.
+            if (!armed_) {
+                armed_ = holdsFocus() && !holdsFocusForAnother();
+                movedByHiding_ = false;
+                movedTo_ = nullptr;
+            }
+        } else if ((event->type() == QEvent::Show || event->type() == QEvent::EnabledChange) && armed_) {
+            giveBack();
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void FocusReturn::giveBack() {
+    // Still hidden or still disabled: wait for the other half.
+    if (!control_->isVisible() || !control_->isEnabled()) return;
+    armed_ = false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus == movedTo_) control_->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace vmfm

@@ -1,9 +1,9 @@
 #pragma once
-// Keyboard focus that comes back to a control which code hid while it had it. Hiding moves the
-// focus to the next control (a threshold field, say, with its text selected, where the next
-// keystroke would land); once the control is shown again it takes the focus back, unless the
-// user has put the focus somewhere else in the meantime. A control that only held the focus
-// because another was hidden, and is hidden in turn, passes it on for that one: the focus goes
+// Keyboard focus that comes back to a control which code hid or disabled while it had it. Hiding
+// or disabling moves the focus to the next control (a threshold field, say, with its text
+// selected, where the next keystroke would land); once the control is shown and enabled again it
+// takes the focus back, unless the user has put the focus somewhere else in the meantime. A control that only
+// held the focus because another was hidden, and is hidden in turn, passes it on for that one: the focus goes
 // back to where the user left it, not to the control in between.
 
 #include <QObject>
@@ -29,9 +29,10 @@ private:
     bool holdsFocus() const;
     // Another watched control is waiting for the focus this control took from it.
     bool holdsFocusForAnother() const;
+    void giveBack();
 
     QWidget* control_;
-    bool armed_ = false;          // hidden while it had the focus
+    bool armed_ = false;          // hidden or disabled while it had the focus
     bool movedByHiding_ = false;  // the one focus change the hiding itself makes has come
     QPointer<QWidget> movedTo_;
 };

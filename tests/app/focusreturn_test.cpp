@@ -87,5 +87,37 @@ TEST(FocusReturn, TwoHiddenTogetherGiveTheFocusBackToTheOneThatHadIt) {
     }
 }
 
+// Disabled while it had the focus (a list waiting for its grouping): the focus comes back when it
+// is enabled again, and only then when it is both shown and enabled.
+TEST(FocusReturn, ADisabledListTakesItsFocusBackWhenEnabledAndShown) {
+    Window w;
+    ASSERT_TRUE(w.ready());
+    w.list->setFocus();
+    w.list->setEnabled(false);
+    ASSERT_FALSE(w.list->hasFocus());
+    w.list->setEnabled(true);
+    EXPECT_TRUE(w.list->hasFocus());
+
+    w.list->setEnabled(false);
+    w.list->hide();
+    w.list->setEnabled(true);
+    EXPECT_FALSE(w.list->hasFocus());  // hidden still
+    w.list->show();
+    EXPECT_TRUE(w.list->hasFocus());
+
+    w.list->hide();
+    w.list->setEnabled(false);
+    w.list->show();
+    EXPECT_FALSE(w.list->hasFocus());  // disabled still
+    w.list->setEnabled(true);
+    EXPECT_TRUE(w.list->hasFocus());
+
+    // The user moved on while it was disabled: that stands.
+    w.list->setEnabled(false);
+    w.before->setFocus();
+    w.list->setEnabled(true);
+    EXPECT_TRUE(w.before->hasFocus());
+}
+
 }  // namespace
 }  // namespace vmfm

@@ -354,6 +354,37 @@ TEST(SpeciationTimer, GroupsALoadedPoolAndGivesTheFocusBackToTheList) {
                                           : std::string("nothing"));
 }
 
+// With "extended species." chosen the list is disabled, not hidden, while a newly loaded pool
+// waits for its grouping; the focus it had moves on meanwhile and must come back with it.
+TEST(SpeciationTimer, AListDisabledForItsGroupingGetsTheFocusBack) {
+    test::AppFixture app;
+    frmVmFile& window = app.open();
+    window.speciation->tmrMultiTask->stop();
+    PoolEditor& editor = *window.poolEditor;
+    QListWidget* list = editor.lstSpeciatePool;
+    window.selectTab(3);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    editor.comboSpeciatePoolGroup0->setCurrentIndex(2);
+
+    const GeneSequence a = GenesFromSeed(1), b = GenesFromSeed(2);
+    const QString path = app.path(QStringLiteral("extended.vlm"));
+    test::WriteBytes(path.toStdString(), EncodePool(PoolOf({a, b, a, b, a})));
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+    app.dialogs.expectFile(path);
+    editor.mLoadPool->trigger();
+    ASSERT_FALSE(list->isEnabled());
+    ASSERT_FALSE(list->hasFocus());
+    for (int tick = 0; tick < 60 && !list->isEnabled(); ++tick) window.speciation->tmrMultiTask_Timer();
+    ASSERT_TRUE(list->isEnabled());
+    EXPECT_TRUE(list->hasFocus()) << "focus is on "
+                                  << (QApplication::focusWidget()
+                                          ? QApplication::focusWidget()->objectName().toStdString()
+                                          : std::string("nothing"));
+}
+
 TEST_F(SpeciationTest, AListShorterThanThePoolStartsThePassOverUntilItIsRebuilt) {
     openPool(PoolOf({GenesFromSeed(1), GenesFromSeed(2), GenesFromSeed(3)}));
     delete list()->takeItem(2);
