@@ -94,7 +94,9 @@ void FocusReturn::giveBack() {
     if (!control_->isVisible() || !control_->isEnabled()) return;
     armed_ = false;
     QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || focus == movedTo_) control_->setFocus(Qt::OtherFocusReason);
+    // Given back as focus that returns when a window becomes active, not as a user entering the
+    // control: a handler that starts work on entry (loading an empty list) leaves it alone.
+    if (focus == nullptr || focus == movedTo_) control_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 }  // namespace vmfm

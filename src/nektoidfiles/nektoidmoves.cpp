@@ -61,7 +61,6 @@ void NektoidMoves::invertSelection() {
                                                                                 : Qt::Checked);
     list->setCurrentRow(current, QItemSelectionModel::NoUpdate);
     list->setVisible(true);
-    // TODO(focus): give the keyboard focus back to the list if it had it before it was hidden.
     room_.geneEditor->setGeneSliders();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -36,8 +37,21 @@ TEST(FocusReturn, AHiddenListTakesItsFocusBackWhenShown) {
     ASSERT_TRUE(w.list->hasFocus());
     w.list->hide();
     ASSERT_FALSE(w.list->hasFocus());  // moved on, where a keystroke would land
+    Qt::FocusReason reason = Qt::NoFocusReason;
+    struct Filter : QObject {
+        Qt::FocusReason* reason;
+        explicit Filter(Qt::FocusReason* r) : reason(r) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::FocusIn) *reason = static_cast<QFocusEvent*>(event)->reason();
+            return false;
+        }
+    } filter(&reason);
+    w.list->installEventFilter(&filter);
     w.list->show();
     EXPECT_TRUE(w.list->hasFocus());
+    // Focus that comes back, as on activating the window: no user entering the list.
+    EXPECT_EQ(reason, Qt::ActiveWindowFocusReason);
+    w.list->removeEventFilter(&filter);
 
     // Once more: it works every time, not only the first.
     w.list->hide();

@@ -243,6 +243,40 @@ TEST_F(NektoidListTest, AFolderWithoutDnaFilesLeavesTheFlagClearAndTheNextFocusT
         QStringLiteral("\nSelect nektoids in the list on the left, and a gene number above this text."));
 }
 
+// Invert Selection hides the list, and a load disables it for its grouping: each time the
+// keyboard focus comes back to the list (instead of staying on the criterion box, where the next
+// arrow key would change the criterion), and focus given back is no user entering the list, so
+// it starts no load of its own.
+TEST_F(NektoidListTest, TheFocusComesBackToTheListAfterInvertAndLoadAndStartsNoLoad) {
+    const QString dir = folder(QStringLiteral("later"));
+    setNektoidField(dir);
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->selectTab(5);
+    app.dialogs.expectMessage(QStringLiteral("Nothing to load.  Try a different Nektoid Archive path."));
+    list()->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(app.dialogs.pending(), 0u);
+    ASSERT_TRUE(list()->hasFocus());
+    w->mSelectNektoidInvert->trigger();
+    EXPECT_TRUE(list()->hasFocus());
+    QTest::qWait(20);
+    EXPECT_EQ(app.dialogs.shown().size(), 1u);  // no second "Nothing to load"
+
+    for (std::uint32_t k = 0; k < 3; ++k)
+        test::WriteGenes(dir + QStringLiteral("/f%1.dna").arg(k), GenesFromSeed(k < 2 ? 1 : 2));
+    room->mLoadNektoid->trigger();
+    ASSERT_FALSE(list()->isEnabled());
+    EXPECT_FALSE(list()->hasFocus());
+    groupAll();
+    EXPECT_TRUE(list()->hasFocus());
+    w->mSelectNektoidInvert->trigger();
+    EXPECT_EQ(checkedRows(), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(list()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(room->groups->comboSpeciateNektoidGroup->currentIndex(), 2);
+}
+
 // ---- saving -------------------------------------------------------------------------------
 
 class NektoidSaveTest : public test::NektoidFilesTest {
