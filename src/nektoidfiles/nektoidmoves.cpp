@@ -186,6 +186,7 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
     }
 
     int copied = 0, removed = 0, notFound = 0, errors = 0;
+    std::vector<bool> kept(static_cast<std::size_t>(lines), false);  // selected, but staying listed
     BusyGuard busy(state_);
     QString folder = destination;  // where the files go; a chosen path changes it for the rest
     for (int i : selected) {
@@ -208,8 +209,16 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
                 save = dialogs.message(path + QStringLiteral(" has changed.\n\n") + question,
                                        QStringLiteral("File Has Changed"), Buttons::YesNo) == Answer::Yes;
             }
-            if (save && room_.saveNektoidFile(path, i))
-                state_.nektoidFileChanged[static_cast<std::size_t>(i)] = false;
+            if (save) {
+                if (room_.saveNektoidFile(path, i)) {
+                    state_.nektoidFileChanged[static_cast<std::size_t>(i)] = false;
+                } else {
+                    // The changes are not in the file: it stays where it is and the entry
+                    // stays listed with them.
+                    kept[static_cast<std::size_t>(i)] = true;
+                    continue;
+                }
+            }
         }
 
         if (copyToNewLocation) {
@@ -276,19 +285,22 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
     summary += CountSentence(errors, "Encountered", "error", "errors");
     if (summary.isEmpty()) summary = QStringLiteral("No files moved, deleted, or copied.");
 
-    if (deleteFromList) removeSelectedEntries();
+    if (deleteFromList) removeSelectedEntries(kept);
     dialogs.message(summary, QStringLiteral("Done"), Buttons::Ok);
 }
 
-// The unselected entries stay, in their order, with their lines as they were.
-void NektoidMoves::removeSelectedEntries() {
+// The unselected entries and those kept stay, in their order, with their lines as they were.
+void NektoidMoves::removeSelectedEntries(const std::vector<bool>& kept) {
     QListWidget* list = room_.lstSpeciateNektoids;
     const int lines = std::min(list->count(), state_.nektoidFileCount());
+    auto goes = [&](int i) {
+        return i >= lines || (room_.isSelected(i) && !kept[static_cast<std::size_t>(i)]);
+    };
     std::vector<GeneSequence> genes;
     std::vector<bool> changed;
     std::vector<std::string> paths;
     for (int i = 0; i < lines; ++i) {
-        if (room_.isSelected(i)) continue;
+        if (goes(i)) continue;
         const auto k = static_cast<std::size_t>(i);
         genes.push_back(state_.nektoidFileGenes[k]);
         changed.push_back(state_.nektoidFileChanged[k]);
@@ -304,12 +316,12 @@ void NektoidMoves::removeSelectedEntries() {
     }
     // Runs of selected lines go in one step each, from the bottom up.
     for (int i = list->count() - 1; i >= 0;) {
-        if (!room_.isSelected(i) && i < lines) {
+        if (!goes(i)) {
             --i;
             continue;
         }
         int first = i;
-        while (first > 0 && (room_.isSelected(first - 1) || first - 1 >= lines)) --first;
+        while (first > 0 && goes(first - 1)) --first;
         list->model()->removeRows(first, i - first + 1);
         i = first - 1;
     }

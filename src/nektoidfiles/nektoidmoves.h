@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <vector>
 
 namespace vmfm {
 
@@ -29,12 +30,13 @@ public:
     // deletes the source (after a successful copy, when copying), deleteFromList removes the
     // entries from the list. The combinations used: (true, true, true) move and unlist,
     // (false, true, true) move and keep listed, (true, false, false) unlist only,
-    // (true, true, false) delete and unlist.
+    // (true, true, false) delete and unlist. An entry whose changes the user asked to save
+    // first and that could not be saved is left alone: its file stays, and so does the entry.
     void moveSelectedNektoidFiles(bool deleteFromList = true, bool removeFromDisk = true,
                                   bool copyToNewLocation = true);
 
 private:
-    void removeSelectedEntries();
+    void removeSelectedEntries(const std::vector<bool>& kept);
     void reportError(int code, const QString& description);
 
     NektoidFiles& room_;

@@ -232,6 +232,40 @@ TEST_F(NektoidMovesTest, RemovingOneChangedEntryAsksToSaveIt) {
     EXPECT_TRUE(holds(in(src, 2), 60));
 }
 
+// The user asked to save the changes before the entry leaves the list or its file moves; when
+// that save fails, neither happens: the changes would otherwise be gone, or the file moved
+// without them.
+TEST_F(NektoidMovesTest, AnEntryWhoseSaveFailsStaysListedWithItsChangesAndItsFileStaysPut) {
+    state->nektoidFileGenes[1] = GenesFromSeed(50);
+    state->nektoidFileChanged[1] = true;
+    ASSERT_EQ(::chmod(in(src, 1).toLocal8Bit().constData(), 0444), 0);  // the folder stays writable
+    select({1, 2});
+    app.dialogs.expectMessage(QStringLiteral("You are about to delete the 2 selected entries"), Answer::Yes);
+    app.dialogs.expectMessage(in(src, 1) + QStringLiteral(" has changed."), Answer::Yes);
+    app.dialogs.expectMessage(QStringLiteral("Error saving ") + in(src, 1));
+    expectSummary(QStringLiteral("No files moved, deleted, or copied."));
+    w->mSelectNektoidDelete->trigger();
+    EXPECT_EQ(lines(),
+              (QStringList{QStringLiteral("s0.dna"), QStringLiteral("s1.dna"), QStringLiteral("s3.dna")}));
+    EXPECT_EQ(state->nektoidFileGenes[1], GenesFromSeed(50));
+    EXPECT_EQ(state->nektoidFileChanged, (std::vector<bool>{false, true, false}));
+
+    // Moved with s3 and unlisted: s1 stays where it is, listed and changed.
+    select({1, 2});
+    app.dialogs.expectMessage(QStringLiteral("move the 2 selected"), Answer::Yes);
+    app.dialogs.expectMessage(in(src, 1) + QStringLiteral(" has changed."), Answer::Yes);
+    app.dialogs.expectMessage(QStringLiteral("Error saving ") + in(src, 1));
+    expectSummary(QStringLiteral("Moved 1 file. "));
+    w->mSelectNektoidMove->trigger();
+    EXPECT_TRUE(holds(in(src, 1), 2));
+    EXPECT_FALSE(QFile::exists(in(dst, 1)));
+    EXPECT_TRUE(holds(in(dst, 3), 4));
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("s0.dna"), QStringLiteral("s1.dna")}));
+    EXPECT_EQ(state->nektoidFileGenes[1], GenesFromSeed(50));
+    EXPECT_TRUE(state->nektoidFileChanged[1]);
+    EXPECT_FALSE(state->busyFlag);
+}
+
 TEST_F(NektoidMovesTest, RemovingEveryEntryEmptiesTheListAndForgetsTheLoad) {
     select({0, 1, 2, 3});
     expectSummary(QStringLiteral("No files moved, deleted, or copied."));
