@@ -21,12 +21,13 @@ namespace vmfm {
 
 namespace {
 
-// Something of that name is on disk, or cannot be looked at (and so must not be written over).
+// Something of that name is on disk, a folder or a dangling link too. A name that cannot be
+// looked at (below a file, say, or too long) holds nothing a save could write over, and every
+// numbered name after it would fail the same way: it is free, and its save reports why.
 bool TakenOnDisk(const std::string& path) {
     std::error_code error;
     const auto status = std::filesystem::symlink_status(path, error);
-    if (error) return error != std::errc::no_such_file_or_directory;
-    return status.type() != std::filesystem::file_type::not_found;
+    return !error && status.type() != std::filesystem::file_type::not_found;
 }
 
 // Paths compared as the list compares them: letter case ignored.

@@ -127,6 +127,27 @@ TEST_F(NektoidImportTest, NumberedNamesAvoidFilesOnDiskAndEntriesOfTheSameImport
     EXPECT_EQ(test::GenesOfFile(neksFile(QStringLiteral("pond.g3_2.dna"))), GenesFromSeed(92));
 }
 
+// A Nektoid-archive field that names a file, not a folder: no name below it can be looked at,
+// and none holds anything a save could write over. The import ends (it used to look for a free
+// name for ever) and the save says why it cannot write there.
+TEST_F(NektoidImportTest, AFieldThatNamesAFileStillEndsTheImportAndTheSaveReportsIt) {
+    const QString file = neksFile(QStringLiteral("pond.vlm"));
+    test::WriteBytes(file, {1, 2, 3});
+    setNektoidField(file);
+    openPool(PoolOf({Nektoid(5, {0}, GenesFromSeed(1))}));
+    importOpenPool();
+    ASSERT_EQ(lines(), QStringList{QStringLiteral("pond.r5.dna")});
+    const QString path = file + QStringLiteral("/pond.r5.dna");
+    EXPECT_EQ(state->nektoidFilePaths[0], path.toStdString());
+
+    app.dialogs.expectMessage(path + QStringLiteral(" has changed."), Answer::Yes);
+    app.dialogs.expectMessage(QStringLiteral("Error saving ") + path + QStringLiteral(", error: "));
+    app.dialogs.expectMessage(QStringLiteral("Encountered 1 error. "));
+    room->mSaveNektoid->trigger();
+    EXPECT_TRUE(state->nektoidFileChanged[0]);
+    EXPECT_EQ(test::ReadBytes(file), (std::vector<unsigned char>{1, 2, 3}));
+}
+
 TEST_F(NektoidImportTest, APoolFileImportedWhileAnotherIsOpenIsNamedAfterTheOpenOne) {
     openPool(PoolOf({Nektoid(8, {4}, GenesFromSeed(1))}));
     const QString other = app.path(QStringLiteral("other.vlm"));
