@@ -426,8 +426,11 @@ void frmVmFile::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // shutdown step 3
-    nektoidFiles->saveChangedNektoidFiles(true, false);
+    // shutdown step 3; changes whose save failed would be lost with the window: it stays open.
+    if (!nektoidFiles->saveChangedNektoidFiles(true, false)) {
+        event->ignore();
+        return;
+    }
     for (QWidget* window : {static_cast<QWidget*>(frmAbout_), static_cast<QWidget*>(frmHelp_),
                             static_cast<QWidget*>(dlgNotification_)})
         if (window) window->hide();

@@ -385,8 +385,8 @@ int NektoidFiles::countSelected() const {
     return n;
 }
 
-void NektoidFiles::saveChangedNektoidFiles(bool lastChance, bool allSelected) {
-    if (!state_.nektoidFilesLoaded) return;
+bool NektoidFiles::saveChangedNektoidFiles(bool lastChance, bool allSelected) {
+    if (!state_.nektoidFilesLoaded) return true;
     // Lines and entries agree; should they not, only lines that have an entry count.
     const int lines = std::min(lstSpeciateNektoids->count(), state_.nektoidFileCount());
     auto changedAt = [this](int i) {
@@ -419,7 +419,7 @@ void NektoidFiles::saveChangedNektoidFiles(bool lastChance, bool allSelected) {
                               : QStringLiteral("Do you wish not to save any changes at this time?");
             if (dialogs_.message(text, QStringLiteral("Don't Save Any Changes"), Buttons::YesNo) ==
                 Answer::Yes)
-                return;
+                return true;
         }
     }
 
@@ -454,6 +454,7 @@ void NektoidFiles::saveChangedNektoidFiles(bool lastChance, bool allSelected) {
                       CountSentence(errorCount, "Encountered", "error", "errors");
     if (changedCount > 0 && summary.isEmpty()) summary = QStringLiteral("No files saved.");
     if (!summary.isEmpty()) dialogs_.message(summary, QStringLiteral("Done"), Buttons::Ok);
+    return errorCount == 0;
 }
 
 // ---- grouping ----------------------------------------------------------------------------

@@ -69,8 +69,9 @@ public:
     // to fileName; false for an empty name or a failed write, which is reported.
     bool saveNektoidFile(const QString& fileName, int index = -1);
     // Offers and performs the saving of the changed entries, or with allSelected of the
-    // selected ones; lastChance words the questions for the shut-down.
-    void saveChangedNektoidFiles(bool lastChance = false, bool allSelected = false);
+    // selected ones; lastChance words the questions for the shut-down. False when a save the
+    // user chose failed (the entry stays changed).
+    bool saveChangedNektoidFiles(bool lastChance = false, bool allSelected = false);
     // After a load or an import: full threshold range, the lines afresh, grouping requested
     // (a single entry is never grouped).
     void showNewList();

@@ -399,6 +399,22 @@ TEST_F(NektoidSaveTest, ClosingOffersTheChangedFilesAfterThePool) {
     EXPECT_FALSE(onDisk(0));
 }
 
+// Changes the user chose to save at closing and that could not be saved would be lost with the
+// window: it stays open, and closing again asks again.
+TEST_F(NektoidSaveTest, ClosingWithAFailedSaveKeepsTheWindowOpen) {
+    loadFour({1});
+    ASSERT_EQ(::chmod(path(1).toLocal8Bit().constData(), 0444), 0);
+    app.dialogs.expectMessage(path(1) + QStringLiteral(" has changed."), Answer::Yes);
+    app.dialogs.expectMessage(QStringLiteral("Error saving ") + path(1));
+    app.dialogs.expectMessage(QStringLiteral("Encountered 1 error. "));
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(state->nektoidFileChanged[1]);
+
+    app.dialogs.expectMessage(path(1) + QStringLiteral(" has changed."), Answer::No);
+    app.dialogs.expectMessage(QStringLiteral("No files saved."));
+    EXPECT_TRUE(w->close());
+}
+
 TEST_F(NektoidSaveTest, ClosingWithTwoChangedFilesAsksForEach) {
     loadFour({2, 3});
     app.dialogs.expectMessage(path(2) + QStringLiteral(" has changed."), Answer::Yes);
