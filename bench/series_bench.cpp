@@ -22,18 +22,6 @@ namespace {
 
 using namespace vmfm;
 
-class NoForm : public MergeHost {
-public:
-    std::string FormLocateSourceFile(const std::string&, const std::string&, const std::string&,
-                                     const std::string&, const std::string&) override {
-        return {};
-    }
-    std::string PoolArchiveFolder() override { return {}; }
-    void FormPopulateSpeciatePoolList() override {}
-    void FormPopulateFoodList() override {}
-    void FormHoldPoolListForGrouping() override {}
-};
-
 constexpr int kNektoids = 2000;
 constexpr int kFolderPools = 50;
 
@@ -58,7 +46,7 @@ struct Setup {
     test::TempFolder dir;
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
     test::PrintingHost host;
-    NoForm form;
+    test::NoFormHost form;
     DefaultRandomSource random;
     std::string exchange = dir.file("recent_pool_version_4.vlm");
     Setup() { test::WriteBytes(exchange, EncodePool(SeriesPool(7))); }

@@ -25,18 +25,6 @@ namespace {
 
 using namespace vmfm;
 
-class NoForm : public MergeHost {
-public:
-    std::string FormLocateSourceFile(const std::string&, const std::string&, const std::string&,
-                                     const std::string&, const std::string&) override {
-        return {};
-    }
-    std::string PoolArchiveFolder() override { return {}; }
-    void FormPopulateSpeciatePoolList() override {}
-    void FormPopulateFoodList() override {}
-    void FormHoldPoolListForGrouping() override {}
-};
-
 constexpr int kPools = 50;
 constexpr int kNektoids = 2000;
 
@@ -148,7 +136,7 @@ void BM_Collect(benchmark::State& bench) {
     const std::int16_t count = mode == 2 ? 2000 : 200;
     auto state = std::make_unique<AppState>();
     test::PrintingHost host;
-    NoForm form;
+    test::NoFormHost form;
     DefaultRandomSource random;
     std::int32_t ranked = 0;
     for (auto _ : bench) {
