@@ -5,14 +5,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -23,6 +21,7 @@
 
 #include "app/focusreturn.h"
 #include "app/frmvmfile.h"
+#include "app/linedelegate.h"
 #include "model/appstate.h"
 #include "model/dnafile.h"
 #include "model/grouping.h"
@@ -55,33 +54,6 @@ std::string ss(const QString& s) {
 }
 QString number(long long n) {
     return qs(IntegerText(n));
-}
-
-// With uniform item sizes the list measures one line only; this makes every line as wide as
-// the widest line the list holds now, so that no file name is cut.
-class WidestLineDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void setWidest(int pixels) { widest_ = pixels; }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        const int own = option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
-        size.setWidth(std::max(size.width(), size.width() - own + widest_));
-        return size;
-    }
-
-private:
-    int widest_ = 0;
-};
-
-void FitLineWidth(QListWidget* list) {
-    auto* delegate = static_cast<WidestLineDelegate*>(list->itemDelegate());
-    const QFontMetrics metrics(list->font());
-    int widest = 0;
-    for (int i = 0; i < list->count(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(list->item(i)->text()));
-    delegate->setWidest(widest);
-    if (list->count() > 0) emit delegate->sizeHintChanged(list->model()->index(0, 0));
 }
 
 // The line of a grouped entry: an old group prefix ("{" up to the first ", ") removed, and a
@@ -147,7 +119,6 @@ public:
     void endRewrite() override {
         progress_.reset();
         room_.nektoidProgressBar1->setVisible(false);
-        FitLineWidth(list());
         list()->setVisible(true);
     }
     void enableList() override { list()->setEnabled(true); }
@@ -192,7 +163,7 @@ void NektoidFiles::buildControls() {
     lstSpeciateNektoids->setGeometry(kListLeft, kListTop, kListWidth, kListHeight);
     // Every line has the same height, so that 2,000 lines need not be measured one by one.
     lstSpeciateNektoids->setUniformItemSizes(true);
-    lstSpeciateNektoids->setItemDelegate(new WidestLineDelegate(lstSpeciateNektoids));
+    lstSpeciateNektoids->setItemDelegate(new LineDelegate(lstSpeciateNektoids));
     lstSpeciateNektoids->setFocusPolicy(Qt::StrongFocus);
     lstSpeciateNektoids->installEventFilter(this);
     // Grouping hides the list while it rewrites the lines; the focus it had comes back with it.
@@ -350,7 +321,6 @@ void NektoidFiles::populateSpeciateNektoidsList() {
         item->setData(Qt::UserRole, -1);
         list->addItem(item);
     }
-    FitLineWidth(list);
     list->setUpdatesEnabled(updates);
 }
 

@@ -15,6 +15,7 @@
 
 #include "app/focusreturn.h"
 #include "app/frmvmfile.h"
+#include "app/linedelegate.h"
 #include "model/merge.h"
 #include "model/numbers.h"
 #include "model/paths.h"
@@ -22,7 +23,6 @@
 #include "model/successful.h"
 #include "pooledit/foodselection.h"
 #include "pooledit/groupselection.h"
-#include "pooledit/linedelegate.h"
 #include "pooledit/poollines.h"
 #include "pooledit/selectionmenu.h"
 #include "pooledit/selectmenu.h"
