@@ -214,17 +214,15 @@ void PoolEditor::buildMenu() {
 
 void PoolEditor::listPoolNektoid(int i) {
     BusyGuard busy(state_);
-    QString line = NektoidLine(state_.GlobalPool.neks.at(static_cast<std::size_t>(i)));
+    const NektoidRecord& nektoid = state_.GlobalPool.neks.at(static_cast<std::size_t>(i));
     if (lstSpeciatePool->count() <= i) {
-        QListWidgetItem* item = newCheckItem(line);
+        QListWidgetItem* item = newCheckItem(NektoidLine(nektoid));
         item->setData(Qt::UserRole, -1);
         lstSpeciatePool->insertItem(i, item);
         return;
     }
     QListWidgetItem* item = lstSpeciatePool->item(i);
-    const int group = item->data(Qt::UserRole).toInt();
-    if (group >= 0) line.prepend(GroupPrefix(group));
-    item->setText(line);
+    item->setText(NektoidLine(nektoid, item->data(Qt::UserRole).toInt()));
 }
 
 void PoolEditor::listPoolFood(int i) {

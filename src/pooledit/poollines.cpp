@@ -47,9 +47,15 @@ void appendColourWords(std::string& line, const NektoidRecord& n) {
 
 }  // namespace
 
-QString NektoidLine(const NektoidRecord& n) {
+QString NektoidLine(const NektoidRecord& n, int group) {
     std::string line;
     line.reserve(160);
+    // Written in one piece: a list rewrite makes 2,000 of these per slider step.
+    if (group >= 0) {
+        line += '{';
+        line += IntegerText(group);
+        line += "} ";
+    }
     if (n.alive == 0) line += "Dead, ";
     appendColourWords(line, n);
     line += IntegerText(n.segmentCount);

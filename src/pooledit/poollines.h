@@ -7,8 +7,8 @@
 
 namespace vmfm {
 
-// The line of one nektoid, without its group prefix.
-QString NektoidLine(const NektoidRecord& nektoid);
+// The line of one nektoid, with the prefix of its group when group >= 0.
+QString NektoidLine(const NektoidRecord& nektoid, int group = -1);
 
 // "{g} " in front of a nektoid line for group g >= 0; nothing for -1 (no group yet).
 QString GroupPrefix(int group);

@@ -110,6 +110,10 @@ TEST(PoolLines, GroupPrefixOnlyForAGroup) {
     EXPECT_EQ(GroupPrefix(3).toStdString(), "{3} ");
     EXPECT_EQ(GroupPrefix(0).toStdString(), "{0} ");
     EXPECT_EQ(GroupPrefix(-1).toStdString(), "");
+    // The list writes a grouped line in one piece; it reads as the prefix and the line.
+    const NektoidRecord n = NektoidCases().front().record;
+    for (int group : {-1, 0, 3, 1234567})
+        EXPECT_EQ(NektoidLine(n, group), GroupPrefix(group) + NektoidLine(n)) << group;
 }
 
 TEST(PoolLines, FoodLineFromRecord) {
