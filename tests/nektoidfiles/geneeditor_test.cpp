@@ -153,10 +153,13 @@ TEST_F(GeneEditorTest, TheFullSpreadHidesTheValueBar) {
     EXPECT_TRUE(value()->isHidden());
     EXPECT_FALSE(range()->isHidden());
     EXPECT_EQ(range()->value(), 255);
+    // 200 puts 0 at 27.5; the next spread down, 199, scales onto whole numbers.
     range()->setValue(200);
-    const std::vector<int> squeezed = geneValues();
-    EXPECT_EQ(squeezed[1] - squeezed[0], range()->value());
-    EXPECT_LT(squeezed[1] - squeezed[0], 255);
+    EXPECT_EQ(geneValues(), (std::vector<int>{28, 227}));
+    EXPECT_EQ(range()->value(), 199);
+    EXPECT_FALSE(value()->isHidden());  // a shift is possible again
+    EXPECT_EQ(value()->value(), 127);
+    EXPECT_EQ(state->nektoidFileChanged, std::vector<bool>(2, true));
 }
 
 TEST_F(GeneEditorTest, TheSpreadStretchesToTheFirstFittingValue) {
