@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +19,8 @@
 #include "model/minorities.h"
 #include "model/numbers.h"
 #include "model/paths.h"
+#include "model/poolfile.h"
+#include "model/safefile.h"
 #include "model/seriesops.h"
 #include "model/successful.h"
 #include "platform/waitcursor.h"
@@ -147,7 +150,7 @@ void SeriesLoop::EvolvePoolSeries() {
                 elapsed_ = limit_ = 0;
                 windowLost_ = false;
             }
-            takeResult();
+            if (!takeResult()) break;
         }
     } catch (const std::exception&) {
         // Out of memory or a failed copy: the series ends as after any other failure.
@@ -322,17 +325,31 @@ bool SeriesLoop::run() {
     return true;
 }
 
-void SeriesLoop::takeResult() {
+bool SeriesLoop::takeResult() {
     VmRun& vm = tab_.vmRun();
     PoolEditor& editor = *window_.poolEditor;
     afterFirstRun_ = true;
     vm.CloseSimulation(vm.FindSimulationWindow(processId_));
     vm.FindSimulationWindow(0);
-    if (windowLost_) return;
-    if (!(elapsed_ >= limit_ || tab_.seriesSaveAndContinueRequested || tab_.seriesRestartRequested)) return;
+    if (windowLost_) return true;
+    if (!(elapsed_ >= limit_ || tab_.seriesSaveAndContinueRequested || tab_.seriesRestartRequested))
+        return true;
 
     PoolRecord& pool = state_.WorkPool;
-    editor.loadPoolFile(exchangePath(), false);
+    if (!editor.loadPoolFile(exchangePath(), false)) {
+        // What WorkPool holds now is half a pool, or one from before the run that the editor may
+        // since have used: never this parent's offspring. The reader has said why, unless the
+        // file is not there at all.
+        if (!QFileInfo(exchangePath()).isFile()) {
+            BoundedFileReader in;
+            const FileResult opened = in.open(exchangePath().toStdString(), kMaxPoolFileBytes);
+            window_.dialogs().message(
+                QStringLiteral("Error opening ") + exchangePath() + QStringLiteral(", error: ") +
+                    QString::fromStdString(opened.ok() ? std::string("File not found") : opened.description),
+                QStringLiteral("Velmorra File Manager - Load Pool File"));
+        }
+        return false;
+    }
     lastCount_ = static_cast<std::int16_t>(std::clamp(pool.nekCount, -32768, 32767));
 
     const float clock = static_cast<float>(pool.header.clock);
@@ -379,6 +396,7 @@ void SeriesLoop::takeResult() {
         retries_ = 0;
     }
     parentPath_ = SeriesTab::SuffixedPoolPath(series_, parent_);
+    return true;
 }
 
 void SeriesLoop::endSeries() {

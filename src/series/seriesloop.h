@@ -40,7 +40,8 @@ private:
     void applyStartOptions();
     // False when the series is to end.
     bool run();
-    void takeResult();
+    // False when the series is to end: the pool Velmorra saved cannot be read back.
+    bool takeResult();
     void endSeries();
 
     // Whether the series goes on: Stop not pressed, or the Create Series tab not shown.

@@ -1,0 +1,165 @@
+// The series loop over a pretend Velmorra whose window is there at once and which, when asked
+// to close, leaves in the exchange file whatever the test says: what the series writes when
+// that result cannot be read back. Runs without
+// a display, on the series tests' clock moving fast.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "model/poolfile.h"
+#include "pooledit/selectionslider.h"
+#include "series/seriesfixture.h"
+#include "series/seriesloop.h"
+#include "series/seriestab.h"
+#include "support/poolbuilder.h"
+
+namespace vmfm::test {
+namespace {
+
+class PretendVelmorra : public Simulator {
+public:
+    static constexpr std::int32_t kPid = 4242;
+    static constexpr SimWindow kWindow = 77;
+    std::string exchange;
+    // What Velmorra does to the exchange file when it closes.
+    std::function<void()> onClose;
+    // The number of nektoids in the exchange file at each start.
+    std::vector<std::int32_t> handedOver;
+
+    std::int32_t createProcess(const std::string&, const std::string&) override {
+        // The count follows the three numbers of the header.
+        QFile file(QString::fromStdString(exchange));
+        std::int32_t count = -1;
+        if (file.open(QIODevice::ReadOnly) && file.seek(12))
+            file.read(reinterpret_cast<char*>(&count), sizeof count);
+        handedOver.push_back(count);
+        open_ = true;
+        return kPid;
+    }
+    SimWindow activeWindow() override { return open_ ? kWindow : 0; }
+    SimWindow findWindow(const std::string&) override { return open_ ? kWindow : 0; }
+    std::int32_t windowProcessId(SimWindow w) override { return open_ && w == kWindow ? kPid : 0; }
+    SimWindow nextWindow(SimWindow) override { return 0; }
+    void closeWindow(SimWindow w) override {
+        if (!open_ || w != kWindow) return;
+        open_ = false;
+        if (onClose) onClose();
+    }
+    std::string unavailableReason() override { return {}; }
+    bool isOwnProcess(std::int32_t pid) override { return open_ && pid == kPid; }
+
+private:
+    bool open_ = false;
+};
+
+class SeriesResultTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    SeriesClock clock;
+    FakeRandom random;
+    PretendVelmorra velmorra;
+    Services services{dialogs, clock, random, dir.path(), dir.path(), dir.path(), &velmorra};
+    std::unique_ptr<frmVmFile> window;
+    SeriesTab* tab = nullptr;
+    QString series, exchange;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        clock.rate = 20000;  // nothing real to wait for: each run ends at the first move of the clock
+        window = std::make_unique<frmVmFile>(services);
+        window->findChild<QTimer*>(QStringLiteral("tmrMultiTask"))->stop();
+        tab = window->seriesTab.get();
+        tab->loop().pollMilliseconds = 1;
+        tab->sliderTimeDelay->setValue(7);
+        window->selectTab(6);
+        window->comboVelmorraPath->setEditText(dir.filePath(QStringLiteral("Velmorra")));
+        QDir().mkpath(dir.filePath(QStringLiteral("pools")));
+        series = dir.filePath(QStringLiteral("pools/pool_.vlm"));
+        exchange = dir.filePath(QStringLiteral("recent_pool_version_4.vlm"));
+        velmorra.exchange = exchange.toStdString();
+    }
+    void TearDown() override {
+        EXPECT_FALSE(window->state().busyFlag);
+        EXPECT_FALSE(tab->running());
+        EXPECT_FALSE(tab->cmdCreateSeriesNow->isHidden());
+        EXPECT_TRUE(tab->cmdCreateSeriesStop->isHidden());
+    }
+
+    void setOption(const char* name, bool on) {
+        QAction* item = window->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        item->setChecked(on);
+    }
+    // Runs a series on the start pool until it ends by itself; one that goes on for
+    // `limitMs` is stopped and fails the test.
+    void runSeries(int limitMs = 20000, const std::function<void()>& thenExpect = {}) {
+        dialogs.expectFile(series);
+        if (thenExpect) thenExpect();
+        QElapsedTimer real;
+        real.start();
+        QTimer guard;
+        guard.setInterval(20);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (real.elapsed() <= limitMs || tab->cmdCreateSeriesStop->isHidden()) return;
+            ADD_FAILURE() << "the series did not end";
+            tab->cmdCreateSeriesStop->click();
+        });
+        guard.start();
+        tab->cmdCreateSeriesNow->click();
+    }
+    QStringList seriesFiles() const {
+        return QDir(dir.filePath(QStringLiteral("pools"))).entryList(QDir::Files);
+    }
+};
+
+TEST_F(SeriesResultTest, AResultThatCannotBeReadBackEndsTheSeriesAndWritesNothing) {
+    // Half a pool, or the pool held from before the run (which the editor may since have used),
+    // must not become the parent's offspring.
+    struct Case {
+        const char* name;
+        std::function<void()> close;
+        QString message;
+        QString title;
+    };
+    PoolRecord otherVersion = MakePool(30, 40);
+    otherVersion.header.version = 6;
+    std::string cut = EncodePool(MakePool(30, 40));
+    cut.resize(cut.size() - 100);
+    const QString loadTitle = QStringLiteral("Velmorra File Manager - Load Pool File");
+    const Case cases[] = {
+        {"another version", [&] { WriteBytes(exchange.toStdString(), EncodePool(otherVersion)); },
+         QStringLiteral("Not a Velmorra 4 or 5 data file"), QStringLiteral("Velmorra File Manager")},
+        {"cut short", [&] { WriteBytes(exchange.toStdString(), cut); },
+         QStringLiteral("Error opening ") + exchange + QStringLiteral(", error: "), loadTitle},
+        {"gone", [&] { QFile::remove(exchange); },
+         QStringLiteral("Error opening ") + exchange + QStringLiteral(", error: File not found"), loadTitle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        velmorra.handedOver.clear();
+        QDir pools(dir.filePath(QStringLiteral("pools")));
+        for (const QString& name : pools.entryList(QDir::Files)) pools.remove(name);
+        WriteBytes(SeriesTab::SuffixedPoolPath(series, QString()).toStdString(),
+                   EncodePool(MakePool(12, 30)));
+        velmorra.onClose = c.close;
+        runSeries(5000, [&] { dialogs.expectMessage(c.message); });
+        ASSERT_EQ(dialogs.shown().size(), 2u);  // the start dialog and the reader's message
+        EXPECT_EQ(dialogs.last().title, c.title);
+        EXPECT_EQ(velmorra.handedOver.size(), 1u);
+        EXPECT_EQ(seriesFiles(), QStringList{QStringLiteral("pool_.vlm")});
+    }
+}
+
+}  // namespace
+}  // namespace vmfm::test
