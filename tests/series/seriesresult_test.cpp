@@ -1,6 +1,6 @@
 // The series loop over a pretend Velmorra whose window is there at once and which, when asked
 // to close, leaves in the exchange file whatever the test says: what the series writes when
-// that result cannot be read back. Runs without
+// that result cannot be read back, and where its retries after extinct runs end. Runs without
 // a display, on the series tests' clock moving fast.
 
 #include <gtest/gtest.h>
@@ -159,6 +159,20 @@ TEST_F(SeriesResultTest, AResultThatCannotBeReadBackEndsTheSeriesAndWritesNothin
         EXPECT_EQ(velmorra.handedOver.size(), 1u);
         EXPECT_EQ(seriesFiles(), QStringList{QStringLiteral("pool_.vlm")});
     }
+}
+
+TEST_F(SeriesResultTest, TheSeriesEndsWhenTheHundredAndFiftiethRetryEndsExtinctToo) {
+    setOption("mCloneWhenExtinct", true);
+    setOption("mSeriesExtinction", false);
+    WriteBytes(SeriesTab::SuffixedPoolPath(series, QString()).toStdString(), EncodePool(MakePool(2, 30)));
+    velmorra.onClose = [&] { WriteBytes(exchange.toStdString(), EncodePool(MakePool(0, 30))); };
+    runSeries(60000);
+    // The first run and 150 retries, the parent's two nektoids cloned once more for each.
+    ASSERT_EQ(velmorra.handedOver.size(), 151u);
+    for (std::size_t run = 0; run < 151; ++run)
+        EXPECT_EQ(velmorra.handedOver[run], 2 * (static_cast<std::int32_t>(run) + 1)) << "run " << run;
+    EXPECT_EQ(dialogs.shown().size(), 1u);  // no message for the end
+    EXPECT_EQ(seriesFiles(), QStringList{QStringLiteral("pool_.vlm")});
 }
 
 }  // namespace
