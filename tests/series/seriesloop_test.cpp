@@ -424,6 +424,7 @@ TEST_F(SeriesLoopTest, ClosingTheWindowEndsTheSeriesFirst) {
     });
     EXPECT_TRUE(asked);
     EXPECT_TRUE(log().contains(QStringLiteral("close")));
+    EXPECT_FALSE(written(QStringLiteral("0")));  // the run was cut short: nothing taken from it
     EXPECT_FALSE(f.window->isVisible());
     EXPECT_TRUE(f.simulator.runningChildren().empty());
 }

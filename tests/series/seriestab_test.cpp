@@ -74,9 +74,14 @@ TEST(CreateSeriesTab, DesignValues) {
     EXPECT_TRUE(t.optionContinueSeries->isChecked());
     EXPECT_EQ(t.lblCreateSeriesHelp->text(),
               QStringLiteral("Click the Create Series Now button to evolve a series of pool files."));
-    EXPECT_TRUE(
-        t.Label1->text().startsWith(QStringLiteral("Caution: This is an advanced feature! Once started")));
-    EXPECT_TRUE(t.Label1->text().endsWith(QStringLiteral("evolve with little or no interference.")));
+    EXPECT_EQ(t.Label1->text(),
+              QStringLiteral(
+                  "Caution: This is an advanced feature! Once started, the series will be evolved in "
+                  "Velmorra, which will be launched and closed as needed automatically.  Keep in mind that "
+                  "anything done in the instance of Velmorra that is processing the series will effect the "
+                  "series development.  For example, opening a new startup pool will cause that pool to be "
+                  "placed in the series at the current location.  It is therefore recommended that you "
+                  "leave the nektoids in Velmorra evolve with little or no interference."));
     EXPECT_EQ(f.window->frame(6)->title(), QStringLiteral("Evolve a Series of Pools"));
 }
 
@@ -87,22 +92,25 @@ TEST(CreateSeriesTab, HoverHelp) {
     SeriesTab& t = *f.tab;
     struct Case {
         QWidget* control;
-        QString starts;
+        QString help;
     };
     const Case cases[] = {
         {t.cmdCreateSeriesNow,
          QStringLiteral(
              "Click the Create Series Now button to select a pool file and to create a series of pool "
              "files using that pool as a starting point.\nVelmorra will be opened with the selected "
-             "file,")},
+             "file, and periodically will be closed to save the state of the open pool and re-opened "
+             "with a pool from the series to continue evolution from that point.")},
         {t.chkBranchingSeries,
          QStringLiteral("If Branching Series is chosen, each pool will generate 1 or 2 offspring pools.  For "
-                        "example, pool_24 and pool_230")},
+                        "example, pool_24 and pool_230 would be produced when pool_23 reaches it's time "
+                        "limit, and pool_990 would be produced when pool_99 reaches it's time limit.  If "
+                        "Branching Series is deselected, then each pool will produce a single numerically "
+                        "incremented pool upon it's completion.")},
     };
     for (const Case& c : cases) {
         QTest::mouseMove(c.control, QPoint(5, 5));
-        EXPECT_TRUE(t.lblCreateSeriesHelp->text().startsWith(c.starts))
-            << t.lblCreateSeriesHelp->text().toStdString();
+        EXPECT_EQ(t.lblCreateSeriesHelp->text(), c.help);
     }
     t.cmdCreateSeriesStop->show();
     QTest::mouseMove(t.cmdCreateSeriesStop, QPoint(6, 6));
@@ -221,11 +229,28 @@ TEST(SaveOffspring, OverwriteWithoutAskingAndTheQuestionsOtherwise) {
         ASSERT_EQ(shown.size(), 3u);
         EXPECT_EQ(shown[1].request.title, QStringLiteral("Save Split Pool (1) As"));
         EXPECT_TRUE(shown[1].request.save);
+        EXPECT_EQ(shown[1].request.folder, f.dir.path());
         EXPECT_EQ(shown[1].request.fileName, QStringLiteral("pool_230.vlm"));
+        EXPECT_TRUE(shown[1].request.filter.contains(QStringLiteral("Pool Files (*.vlm)")));
         EXPECT_EQ(shown[2].title, QStringLiteral("Save Split Pool - Part #2"));
         EXPECT_GE(f.readPool(QStringLiteral("other.vlm")).nekCount, 2);
         EXPECT_EQ(f.readPool(QStringLiteral("pool_230.vlm")).nekCount, 1);
         EXPECT_EQ(f.readPool(QStringLiteral("pool_24.vlm")).nekCount, 1);
+    }
+    {
+        TabFixture f;  // No, then the Save dialog cancelled: that part is not written; the next is
+        f.tab->optionCreateSeriesPrompt->setChecked(true);
+        WriteBytes(f.file(QStringLiteral("pool_230.vlm")), EncodePool(MakePool(1, 1)));
+        WriteBytes(f.file(QStringLiteral("pool_24.vlm")), EncodePool(MakePool(1, 1)));
+        f.window->state().WorkPool = MakePool(6, 30);
+        f.dialogs.expectMessage(QStringLiteral("Would you like to save over "), Answer::No);
+        f.dialogs.expectFile(QString());
+        f.dialogs.expectMessage(QStringLiteral("Would you like to save over "), Answer::Yes);
+        f.tab->saveoffspring(f.path(QStringLiteral("pool_.vlm")), QStringLiteral("23"));
+        EXPECT_EQ(f.dialogs.shown().size(), 3u);  // no error for the name not given
+        EXPECT_EQ(f.readPool(QStringLiteral("pool_230.vlm")).nekCount, 1);
+        EXPECT_GE(f.readPool(QStringLiteral("pool_24.vlm")).nekCount, 2);
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QStringList{QStringLiteral("*.vlm")}).size(), 2);
     }
 }
 
