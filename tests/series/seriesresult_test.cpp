@@ -1,6 +1,7 @@
 // The series loop over a pretend Velmorra whose window is there at once and which, when asked
 // to close, leaves in the exchange file whatever the test says: what the series writes when
-// that result cannot be read back, and where its retries after extinct runs end. Runs without
+// that result cannot be read back, what it takes when Velmorra leaves the file as it was or is
+// closed from outside, and where its retries after extinct runs end. Runs without
 // a display, on the series tests' clock moving fast.
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -50,10 +52,17 @@ public:
     std::int32_t windowProcessId(SimWindow w) override { return open_ && w == kWindow ? kPid : 0; }
     SimWindow nextWindow(SimWindow) override { return 0; }
     void closeWindow(SimWindow w) override {
+        ++closeRequests;
         if (!open_ || w != kWindow) return;
+        closedByUser();
+    }
+    // Velmorra's window closed from outside the series: it saves its pool and ends.
+    void closedByUser() {
         open_ = false;
         if (onClose) onClose();
     }
+    bool running() const { return open_; }
+    int closeRequests = 0;
     std::string unavailableReason() override { return {}; }
     bool isOwnProcess(std::int32_t pid) override { return open_ && pid == kPid; }
 
@@ -102,15 +111,19 @@ protected:
     }
     // Runs a series on the start pool until it ends by itself; one that goes on for
     // `limitMs` is stopped and fails the test.
-    void runSeries(int limitMs = 20000, const std::function<void()>& thenExpect = {}) {
+    // Stops it once `stopWhen` holds.
+    void runSeries(int limitMs = 20000, const std::function<void()>& thenExpect = {},
+                   const std::function<bool()>& stopWhen = {}) {
         dialogs.expectFile(series);
         if (thenExpect) thenExpect();
         QElapsedTimer real;
         real.start();
         QTimer guard;
-        guard.setInterval(20);
+        guard.setInterval(2);
         QObject::connect(&guard, &QTimer::timeout, [&] {
-            if (real.elapsed() <= limitMs || tab->cmdCreateSeriesStop->isHidden()) return;
+            if (tab->cmdCreateSeriesStop->isHidden()) return;
+            if (stopWhen && stopWhen()) tab->cmdCreateSeriesStop->click();
+            if (real.elapsed() <= limitMs) return;
             ADD_FAILURE() << "the series did not end";
             tab->cmdCreateSeriesStop->click();
         });
@@ -119,6 +132,18 @@ protected:
     }
     QStringList seriesFiles() const {
         return QDir(dir.filePath(QStringLiteral("pools"))).entryList(QDir::Files);
+    }
+    void writeStartPool(const PoolRecord& pool) {
+        WriteBytes(SeriesTab::SuffixedPoolPath(series, QString()).toStdString(), EncodePool(pool));
+    }
+    PoolRecord readPool(const QString& suffix) {
+        PoolRecord pool;
+        const std::string bytes = ReadBytes(SeriesTab::SuffixedPoolPath(series, suffix).toStdString());
+        DecodePool(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), pool, 4, 5);
+        return pool;
+    }
+    bool written(const QString& suffix) const {
+        return QFileInfo::exists(SeriesTab::SuffixedPoolPath(series, suffix));
     }
 };
 
@@ -159,6 +184,43 @@ TEST_F(SeriesResultTest, AResultThatCannotBeReadBackEndsTheSeriesAndWritesNothin
         EXPECT_EQ(velmorra.handedOver.size(), 1u);
         EXPECT_EQ(seriesFiles(), QStringList{QStringLiteral("pool_.vlm")});
     }
+}
+
+TEST_F(SeriesResultTest, AVelmorraThatLeavesTheExchangeFileAsItWasGivesThePoolHandedOver) {
+    writeStartPool(MakePool(12, 30));
+    runSeries(20000, {}, [&] { return written(QStringLiteral("0")); });
+    ASSERT_TRUE(written(QStringLiteral("0")));
+    const PoolRecord result = readPool(QStringLiteral("0"));
+    EXPECT_EQ(result.nekCount, velmorra.handedOver[0]);
+    EXPECT_EQ(result.header.clock, MakePool(12, 30).header.clock);
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+}
+
+TEST_F(SeriesResultTest, AVelmorraClosedFromOutsideDuringTheRunGivesThePoolItSavedThen) {
+    // The window found keeps counting as found: the run lasts its time, nothing is asked to
+    // close, and what Velmorra saved when it was closed is the result.
+    tab->sliderTimeDelay->setValue(500);
+    writeStartPool(MakePool(12, 30));
+    PoolRecord saved = MakePool(7, 30);
+    saved.header.clock = 5000;
+    velmorra.onClose = [&] { WriteBytes(exchange.toStdString(), EncodePool(saved)); };
+    bool closed = false;
+    double closedAt = 0;
+    clock.onTick = [&] {
+        if (closed || !velmorra.running() || tab->sliderTimeDelay->selLength() < 50) return;
+        velmorra.closedByUser();
+        closed = true;
+        closedAt = clock.seconds();
+    };
+    runSeries(20000, {}, [&] { return written(QStringLiteral("0")); });
+    clock.onTick = nullptr;
+    ASSERT_TRUE(closed);
+    ASSERT_TRUE(written(QStringLiteral("0")));
+    EXPECT_EQ(readPool(QStringLiteral("0")).header.clock, 5000);
+    // Only the Velmorra of the next parent, stopped, was asked to close.
+    EXPECT_EQ(velmorra.closeRequests, static_cast<int>(velmorra.handedOver.size()) - 1);
+    EXPECT_GT(clock.seconds() - closedAt, 400.0);  // the run went on to its end
+    EXPECT_EQ(dialogs.shown().size(), 1u);
 }
 
 TEST_F(SeriesResultTest, TheSeriesEndsWhenTheHundredAndFiftiethRetryEndsExtinctToo) {
