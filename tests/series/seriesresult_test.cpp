@@ -226,13 +226,14 @@ TEST_F(SeriesResultTest, AVelmorraClosedFromOutsideDuringTheRunGivesThePoolItSav
 TEST_F(SeriesResultTest, TheSeriesEndsWhenTheHundredAndFiftiethRetryEndsExtinctToo) {
     setOption("mCloneWhenExtinct", true);
     setOption("mSeriesExtinction", false);
-    WriteBytes(SeriesTab::SuffixedPoolPath(series, QString()).toStdString(), EncodePool(MakePool(2, 30)));
+    setOption("mNoStill", false);  // which would make two of a lone nektoid
+    writeStartPool(MakePool(1, 30));
     velmorra.onClose = [&] { WriteBytes(exchange.toStdString(), EncodePool(MakePool(0, 30))); };
     runSeries(60000);
-    // The first run and 150 retries, the parent's two nektoids cloned once more for each.
+    // The first run and 150 retries, the parent's nektoid cloned once more for each.
     ASSERT_EQ(velmorra.handedOver.size(), 151u);
     for (std::size_t run = 0; run < 151; ++run)
-        EXPECT_EQ(velmorra.handedOver[run], 2 * (static_cast<std::int32_t>(run) + 1)) << "run " << run;
+        EXPECT_EQ(velmorra.handedOver[run], static_cast<std::int32_t>(run) + 1) << "run " << run;
     EXPECT_EQ(dialogs.shown().size(), 1u);  // no message for the end
     EXPECT_EQ(seriesFiles(), QStringList{QStringLiteral("pool_.vlm")});
 }
