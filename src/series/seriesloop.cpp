@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "app/frmvmfile.h"
 #include "model/arrangement.h"
@@ -164,10 +166,16 @@ SeriesLoop::Loaded SeriesLoop::loadParent() {
     tab_.seriesRestartRequested = false;
     if (series_.isEmpty()) return Loaded::End;
     // Continue mode: skip every parent whose offspring are all there. There are only so many
-    // files, so some parent further on has a free offspring name.
-    for (long guard = 0;
-         guard < 10'000'000 && tab_.optionContinueSeries->isChecked() &&
-         !tab_.OffspringFileFree(series_, parent_, 0) && !tab_.OffspringFileFree(series_, parent_, 1);
+    // files, so some parent further on has a free offspring name. A name that cannot be looked
+    // at is not free, but says nothing of what is there: no parent is skipped for it (in a
+    // folder that cannot be searched the skip would otherwise never end).
+    auto offspringThere = [this] {
+        std::error_code ec;
+        return std::filesystem::exists(
+            std::filesystem::symlink_status(tab_.getOffspringSpec(series_, parent_, 0).toStdString(), ec));
+    };
+    for (long guard = 0; guard < 10'000'000 && tab_.optionContinueSeries->isChecked() && offspringThere() &&
+                         !tab_.OffspringFileFree(series_, parent_, 1);
          ++guard)
         parent_ = tab_.getNextParent(parent_);
 

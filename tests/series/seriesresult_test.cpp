@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <functional>
 
@@ -184,6 +185,19 @@ TEST_F(SeriesResultTest, AResultThatCannotBeReadBackEndsTheSeriesAndWritesNothin
         EXPECT_EQ(velmorra.handedOver.size(), 1u);
         EXPECT_EQ(seriesFiles(), QStringList{QStringLiteral("pool_.vlm")});
     }
+}
+
+TEST_F(SeriesResultTest, ContinueModeSkipsNoParentForAFolderThatCannotBeLookedInto) {
+    // Every look at an offspring name fails there, and a failed look counts as "not free":
+    // the skip over written parents went on for ten million parents with the window frozen.
+    WriteBytes(dir.filePath(QStringLiteral("afile")).toStdString(), std::string("x"));
+    series = dir.filePath(QStringLiteral("afile/pool_.vlm"));
+    ASSERT_TRUE(tab->optionContinueSeries->isChecked());
+    QElapsedTimer real;
+    real.start();
+    runSeries(20000, [&] { dialogs.expectMessage(QStringLiteral("Nothing to Load")); });
+    EXPECT_LT(real.elapsed(), 5000);
+    EXPECT_TRUE(velmorra.handedOver.empty());
 }
 
 TEST_F(SeriesResultTest, AVelmorraThatLeavesTheExchangeFileAsItWasGivesThePoolHandedOver) {
