@@ -151,7 +151,11 @@ std::vector<int> GeneticChain(std::span<const GeneSequence* const> genes, int ge
             part.assign(rows, geneCompareLimit);
             auto& table = tables[static_cast<std::size_t>(g)];
             table.resize(list.size() * list.size());
-            NearDistances(part, kCloseGenes, table.data());
+            // A family whose members mostly agree is cheaper taken by its differences.
+            const std::size_t pairs = list.size() * (list.size() - 1) / 2;
+            const auto blocks = static_cast<std::size_t>(part.blocks());
+            if (!NearDistancesBySets(part, kCloseGenes, table.data(), pairs * blocks / 2))
+                NearDistances(part, kCloseGenes, table.data());
         }
         // The members of each group not yet in the chain, by their place in the group.
         std::vector<std::vector<int>> rest(static_cast<std::size_t>(groups));

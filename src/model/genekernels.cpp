@@ -362,6 +362,91 @@ void WidenRange(const PackedGenes& genes, int rowBegin, int rowEnd, bool earlySt
     Active().widenRange(genes, rowBegin, rowEnd, earlyStop, lowest, highest);
 }
 
+bool NearDistancesBySets(const PackedGenes& g, int cap, std::uint8_t* out, std::size_t mostSteps) {
+    cap = std::clamp(cap, 0, 255);
+    const int n = g.rows();
+    const auto rows = static_cast<std::size_t>(n);
+    const auto limit = static_cast<std::size_t>(g.limit());
+    // A reference gene per column, the majority gene of a sample of rows: any gene gives the same
+    // table, a common one leaves the fewest differences to count.
+    std::vector<std::uint8_t> reference(static_cast<std::size_t>(g.blocks()) * PackedGenes::kBlock);
+    std::vector<int> votes(limit);
+    const int sample = std::min(n, 64);
+    for (int s = 0; s < sample; ++s) {
+        const std::uint8_t* row = g.row(static_cast<int>(static_cast<long long>(s) * n / sample));
+        for (std::size_t p = 0; p < limit; ++p) {
+            if (votes[p] == 0) reference[p] = row[p];
+            votes[p] += row[p] == reference[p] ? 1 : -1;
+        }
+    }
+
+    // Per row the columns where it differs from the reference, found eight genes at a time (the
+    // padding beyond the limit is zero in every row and in the reference).
+    std::vector<std::uint32_t> columns;
+    std::vector<std::size_t> rowStart(rows + 1);
+    std::vector<std::size_t> start(limit + 1);
+    const std::size_t words = (limit + 7) / 8;
+    for (int k = 0; k < n; ++k) {
+        const std::uint8_t* row = g.row(k);
+        for (std::size_t w = 0; w < words; ++w) {
+            std::uint64_t a, b;
+            std::memcpy(&a, row + w * 8, 8);
+            std::memcpy(&b, reference.data() + w * 8, 8);
+            if (a == b) continue;
+            for (std::size_t p = w * 8; p < w * 8 + 8 && p < limit; ++p)
+                if (row[p] != reference[p]) {
+                    columns.push_back(static_cast<std::uint32_t>(p));
+                    ++start[p + 1];
+                }
+        }
+        rowStart[static_cast<std::size_t>(k) + 1] = columns.size();
+    }
+    std::size_t steps = 0;
+    for (std::size_t p = 0; p < limit; ++p) {
+        steps += start[p + 1] * start[p + 1];
+        start[p + 1] += start[p];
+    }
+    if (steps > mostSteps) return false;
+
+    // Per column the rows that differ there, with their genes.
+    struct Entry {
+        int row;
+        std::uint8_t gene;
+    };
+    std::vector<Entry> entries(columns.size());
+    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+    for (int k = 0; k < n; ++k) {
+        const std::uint8_t* row = g.row(k);
+        for (std::size_t c = rowStart[static_cast<std::size_t>(k)];
+             c < rowStart[static_cast<std::size_t>(k) + 1]; ++c)
+            entries[fill[columns[c]]++] = {k, row[columns[c]]};
+    }
+
+    // Rows i and j differ in the genes where either differs from the reference, less one for
+    // each column where both do, and one more where they also agree with each other. Row by
+    // row, so that the counts of one row stay in a small buffer.
+    std::vector<std::uint16_t> shared(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::uint8_t* row = g.row(static_cast<int>(i));
+        for (std::size_t c = rowStart[i]; c < rowStart[i + 1]; ++c) {
+            const std::uint32_t p = columns[c];
+            const std::uint8_t gene = row[p];
+            for (std::size_t e = start[p]; e < start[p + 1]; ++e)
+                shared[static_cast<std::size_t>(entries[e].row)] +=
+                    static_cast<std::uint16_t>(1 + (entries[e].gene == gene));
+        }
+        const auto own = static_cast<int>(rowStart[i + 1] - rowStart[i]);
+        std::uint8_t* to = out + i * rows;
+        for (std::size_t j = 0; j < rows; ++j) {
+            const auto theirs = static_cast<int>(rowStart[j + 1] - rowStart[j]);
+            to[j] = static_cast<std::uint8_t>(std::min(own + theirs - static_cast<int>(shared[j]), cap));
+        }
+        to[i] = 0;
+        std::fill(shared.begin(), shared.end(), std::uint16_t{0});
+    }
+    return true;
+}
+
 void NearDistances(const PackedGenes& genes, int cap, std::uint8_t* out) {
     Active().nearDistances(genes, std::clamp(cap, 0, 255), out);
 }

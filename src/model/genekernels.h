@@ -55,6 +55,12 @@ void WidenRange(const PackedGenes& genes, int rowBegin, int rowEnd, bool earlySt
 // diagonal is 0. Pairs are left as soon as they reach cap.
 void NearDistances(const PackedGenes& genes, int cap, std::uint8_t* out);
 
+// NearDistances for rows that mostly agree: each row is taken as the genes where it differs
+// from the most common gene of its column, so that only pairs of rows differing at one column
+// cost work there. Gives the table NearDistances gives; returns false, with out untouched, when
+// that would take more than mostSteps pair steps (then NearDistances is the faster one).
+bool NearDistancesBySets(const PackedGenes& genes, int cap, std::uint8_t* out, std::size_t mostSteps);
+
 // Splits the rows into groups such that rows of different groups differ in at least cap of the
 // packed genes: group[i] is the group of row i (groups numbered from 0 in the order of their
 // first row). Rows that might be closer share a group; a group may also hold rows that are not.

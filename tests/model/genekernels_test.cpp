@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "model/genes.h"
@@ -58,6 +59,55 @@ TEST(GeneKernels, NearDistancesAreTheDistancesUpToTheCap) {
             }
         }
     }
+}
+
+// Families of a root with a share of their genes changed, some changed to the same gene, and the
+// mixed rows of Relatives: taken by their differences, every table is the plain one.
+TEST(GeneKernels, NearDistancesBySetsGiveTheSameTable) {
+    std::vector<std::vector<GeneSequence>> cases;
+    for (int perMille : {0, 15, 50, 200}) {
+        std::vector<GeneSequence> rows;
+        std::uint32_t s = 77u + static_cast<std::uint32_t>(perMille);
+        const GeneSequence root = test::GenesFromSeed(41);
+        for (int i = 0; i < 41; ++i) {
+            GeneSequence g = root;
+            for (std::size_t p = 0; p < g.size(); ++p)
+                if (static_cast<int>(test::NextRandom(s) % 1000) < perMille)
+                    g[p] = static_cast<std::uint8_t>(test::NextRandom(s) % 3);  // few genes: shared changes
+            rows.push_back(g);
+        }
+        cases.push_back(rows);
+    }
+    cases.push_back(Relatives(37));
+    cases.push_back({test::GenesFromSeed(5)});
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const std::vector<GeneSequence>& rows = cases[c];
+        std::vector<const GeneSequence*> entries;
+        for (const GeneSequence& g : rows) entries.push_back(&g);
+        for (int limit : {1000, 999, 129, 33, 1, 0}) {
+            PackedGenes packed;
+            packed.assign(entries, limit);
+            for (int cap : {100, 255, 300, 7}) {
+                SCOPED_TRACE(testing::Message() << "case " << c << " limit " << limit << " cap " << cap);
+                std::vector<std::uint8_t> plain(rows.size() * rows.size(), 0xEE);
+                std::vector<std::uint8_t> bySets(rows.size() * rows.size(), 0xDD);
+                NearDistances(packed, cap, plain.data());
+                ASSERT_TRUE(NearDistancesBySets(packed, cap, bySets.data(), SIZE_MAX));
+                ASSERT_EQ(bySets, plain);
+            }
+        }
+    }
+}
+
+TEST(GeneKernels, NearDistancesBySetsDeclineWorkBeyondTheirBudget) {
+    const std::vector<GeneSequence> rows = Relatives(20);
+    std::vector<const GeneSequence*> entries;
+    for (const GeneSequence& g : rows) entries.push_back(&g);
+    PackedGenes packed;
+    packed.assign(entries, 1000);
+    std::vector<std::uint8_t> table(rows.size() * rows.size(), 0xEE);
+    EXPECT_FALSE(NearDistancesBySets(packed, 100, table.data(), 1000));
+    EXPECT_EQ(table, std::vector<std::uint8_t>(rows.size() * rows.size(), 0xEE));
 }
 
 TEST(GeneKernels, CloseGroupsKeepEveryCloserPairTogether) {
