@@ -12,6 +12,7 @@
 #include "../tests/support/recordinghost.h"
 #include "model/arrangement.h"
 #include "model/compaction.h"
+#include "model/merge.h"
 #include "model/minorities.h"
 #include "model/offspring.h"
 #include "model/poolfile.h"
@@ -46,7 +47,7 @@ struct Setup {
     test::TempFolder dir;
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
     test::PrintingHost host;
-    test::NoFormHost form;
+    NoListsHost form;
     DefaultRandomSource random;
     std::string exchange = dir.file("recent_pool_version_4.vlm");
     Setup() { test::WriteBytes(exchange, EncodePool(SeriesPool(7))); }

@@ -18,6 +18,7 @@
 #include "../tests/support/poolbuilder.h"
 #include "../tests/support/recordinghost.h"
 #include "model/bodykeys.h"
+#include "model/merge.h"
 #include "model/poolfile.h"
 #include "model/successful.h"
 
@@ -136,7 +137,7 @@ void BM_Collect(benchmark::State& bench) {
     const std::int16_t count = mode == 2 ? 2000 : 200;
     auto state = std::make_unique<AppState>();
     test::PrintingHost host;
-    test::NoFormHost form;
+    NoListsHost form;
     DefaultRandomSource random;
     std::int32_t ranked = 0;
     for (auto _ : bench) {

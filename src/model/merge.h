@@ -28,6 +28,20 @@ public:
     virtual void FormHoldPoolListForGrouping() = 0;
 };
 
+// A host for pools built away from the window (the series while busyFlag is set, benchmarks):
+// no dialog, no folder, nothing to refresh.
+class NoListsHost : public MergeHost {
+public:
+    std::string FormLocateSourceFile(const std::string&, const std::string&, const std::string&,
+                                     const std::string&, const std::string&) override {
+        return {};
+    }
+    std::string PoolArchiveFolder() override { return {}; }
+    void FormPopulateSpeciatePoolList() override {}
+    void FormPopulateFoodList() override {}
+    void FormHoldPoolListForGrouping() override {}
+};
+
 // Most nektoids and most food bits a merged pool holds.
 constexpr int kMergeCap = 2000;
 

@@ -40,20 +40,6 @@ constexpr float kDay = 86400.0f;
 constexpr int kCreateSeriesFrame = 6;
 constexpr std::int16_t kMostRetries = 150;
 
-// The series builds pools only while busyFlag is set, when the pool builders leave the
-// editor's lists alone: nothing here is ever asked for.
-class NoListsHost : public MergeHost {
-public:
-    std::string FormLocateSourceFile(const std::string&, const std::string&, const std::string&,
-                                     const std::string&, const std::string&) override {
-        return {};
-    }
-    std::string PoolArchiveFolder() override { return {}; }
-    void FormPopulateSpeciatePoolList() override {}
-    void FormPopulateFoodList() override {}
-    void FormHoldPoolListForGrouping() override {}
-};
-
 }  // namespace
 
 SeriesLoop::SeriesLoop(SeriesTab& tab) : tab_(tab), window_(tab.window()), state_(tab.window().state()) {}
@@ -115,6 +101,8 @@ void SeriesLoop::getSuccessful(bool favourBest, bool randomDraw) {
     WaitCursor wait;
     const bool loaded = state_.poolLoaded, modified = state_.openPoolModified;
     state_.poolLoaded = true;
+    // The series builds pools only while busyFlag is set, when the pool builders leave the
+    // editor's lists alone: nothing is ever asked of this host.
     NoListsHost noLists;
     GetSuccessfulNektoids(state_, window_.host(), noLists, window_.services().random,
                           FolderOf(series_.toStdString()), false, 200, favourBest, randomDraw, false);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "model/merge.h"
 #include "model/modelhost.h"
 
 namespace vmfm::test {
@@ -38,19 +37,6 @@ public:
     }
     void beginWait() override {}
     void endWait() override {}
-};
-
-// A merge host for benchmarks: no window, no dialog, nothing to refresh.
-class NoFormHost : public MergeHost {
-public:
-    std::string FormLocateSourceFile(const std::string&, const std::string&, const std::string&,
-                                     const std::string&, const std::string&) override {
-        return {};
-    }
-    std::string PoolArchiveFolder() override { return {}; }
-    void FormPopulateSpeciatePoolList() override {}
-    void FormPopulateFoodList() override {}
-    void FormHoldPoolListForGrouping() override {}
 };
 
 }  // namespace vmfm::test
