@@ -105,6 +105,7 @@ struct X11Simulator::Impl {
     bool stackValid = false;
 
     std::vector<pid_t> children;
+    bool wineMissing = false;
     // Looks for ended children now and then while any are left, so that one that ends by
     // itself, long after anyone asked about it, does not stay a zombie.
     std::unique_ptr<QTimer> reaper;
@@ -266,6 +267,12 @@ struct X11Simulator::Impl {
         return kill(pid, 0) != 0 && errno == ESRCH;
     }
 
+    std::int32_t pidOf(Window w) {
+        const auto pid = longProperty(w, netWmPid, XA_CARDINAL);
+        if (pid.empty() || pid.front() > 0x7FFFFFFFul) return 0;
+        return static_cast<std::int32_t>(pid.front());
+    }
+
     bool windowGone(Window w) {
         ErrorTrap trap(display);
         XWindowAttributes attributes{};
@@ -284,6 +291,7 @@ X11Simulator::~X11Simulator() {
 std::int32_t X11Simulator::createProcess(const std::string& program, const std::string& workingFolder) {
     impl_->reap();
     impl_->forgetStack();
+    impl_->wineMissing = false;
     // Only a full path is started: a bare name would be looked up relative to the folder.
     if (program.empty() || program.front() != '/' || workingFolder.empty()) return 0;
     struct stat info {};
@@ -325,7 +333,10 @@ std::int32_t X11Simulator::createProcess(const std::string& program, const std::
                        : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0 || pid <= 0) return 0;
+    if (rc != 0 || pid <= 0) {
+        impl_->wineMissing = windowsProgram;
+        return 0;
+    }
     impl_->children.push_back(pid);
     impl_->reapLater();
     return static_cast<std::int32_t>(pid);
@@ -372,13 +383,21 @@ SimWindow X11Simulator::findWindow(const std::string& className) {
     return 0;
 }
 
+SimWindow X11Simulator::findWindowOf(const std::string& className, std::int32_t pid) {
+    Display* d = impl_->open();
+    if (!d || pid == 0) return 0;
+    const auto list = impl_->candidates();
+    ErrorTrap trap(d);
+    for (Window w : list)
+        if (impl_->classIs(w, className) && impl_->pidOf(w) == pid) return static_cast<SimWindow>(w);
+    return 0;
+}
+
 std::int32_t X11Simulator::windowProcessId(SimWindow window) {
     Display* d = impl_->open();
     if (!d || window == 0) return 0;
     ErrorTrap trap(d);
-    const auto pid = impl_->longProperty(window, impl_->netWmPid, XA_CARDINAL);
-    if (pid.empty() || pid.front() > 0x7FFFFFFFul) return 0;
-    return static_cast<std::int32_t>(pid.front());
+    return impl_->pidOf(window);
 }
 
 SimWindow X11Simulator::nextWindow(SimWindow window) {
@@ -432,6 +451,10 @@ bool X11Simulator::isOwnProcess(std::int32_t pid) {
     if (pid <= 0) return false;
     impl_->reap();
     return std::find(impl_->children.begin(), impl_->children.end(), pid) != impl_->children.end();
+}
+
+bool X11Simulator::wineMissing() {
+    return impl_->wineMissing;
 }
 
 bool X11Simulator::processEnded(std::int32_t pid) {

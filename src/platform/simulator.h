@@ -25,6 +25,12 @@ public:
     virtual SimWindow activeWindow() = 0;
     // The topmost window whose class name is className (any letter case), 0 when none.
     virtual SimWindow findWindow(const std::string& className) = 0;
+    // The topmost window of that class that process pid owns, 0 when none. This default
+    // serves a window list that holds at most one window per class.
+    virtual SimWindow findWindowOf(const std::string& className, std::int32_t pid) {
+        const SimWindow w = findWindow(className);
+        return w != 0 && pid != 0 && windowProcessId(w) == pid ? w : 0;
+    }
     // The id of the process that owns the window; 0 when it is not known.
     virtual std::int32_t windowProcessId(SimWindow window) = 0;
     // The next window below in z-order; 0 at the end of the list and for window 0.
@@ -37,6 +43,9 @@ public:
     // True while the process was started here and has not ended: only then can no other
     // process have its id.
     virtual bool isOwnProcess(std::int32_t pid) = 0;
+    // True when the last createProcess failed because its program is a Windows program and
+    // wine could not be started.
+    virtual bool wineMissing() { return false; }
 };
 
 // The Linux implementation: processes through posix_spawn, windows through X11.
@@ -52,11 +61,13 @@ public:
     std::int32_t createProcess(const std::string& program, const std::string& workingFolder) override;
     SimWindow activeWindow() override;
     SimWindow findWindow(const std::string& className) override;
+    SimWindow findWindowOf(const std::string& className, std::int32_t pid) override;
     std::int32_t windowProcessId(SimWindow window) override;
     SimWindow nextWindow(SimWindow window) override;
     void closeWindow(SimWindow window) override;
     std::string unavailableReason() override;
     bool isOwnProcess(std::int32_t pid) override;
+    bool wineMissing() override;
 
     // Longest wait of closeWindow for the window's process to end.
     double closeTimeoutSeconds = 30.0;

@@ -277,9 +277,11 @@ bool SeriesLoop::run() {
     for (int probe = 0; probe < 5 && !closing_ && vm.FindSimulationWindow(processId_) == 0; ++probe)
         waitMoreThan(now(), 2.0f);
     if (processId_ == 0) {
-        window_.dialogs().message(QStringLiteral(
-            "Velmorra could not be found at the specified location.  Please select the correct "
-            "Velmorra program path in the field provided."));
+        // Without wine, Velmorra is where it should be: StartSimulation has said what is missing.
+        if (!vm.wineMissing())
+            window_.dialogs().message(QStringLiteral(
+                "Velmorra could not be found at the specified location.  Please select the correct "
+                "Velmorra program path in the field provided."));
         return false;
     }
 

@@ -15,6 +15,8 @@ VmRun::VmRun(Simulator& simulator, Dialogs& dialogs, std::function<QString()> ve
 std::int32_t VmRun::StartSimulation() {
     const std::string folder = velmorraFolder_ ? velmorraFolder_().toStdString() : std::string();
     std::string path;
+    std::string needsWine;  // the first Windows program that wine could not start
+    wineMissing_ = false;
     for (const char* name : kVelmorraExecutables) {
         path = JoinPath(folder, name);
         const std::int32_t pid = simulator_.createProcess(path, appFolder_.toStdString());
@@ -23,6 +25,15 @@ std::int32_t VmRun::StartSimulation() {
             simProcessId_ = pid;
             return pid;
         }
+        if (needsWine.empty() && simulator_.wineMissing()) needsWine = path;
+    }
+    if (!needsWine.empty()) {
+        // Velmorra is there: asking for another folder would send the user the wrong way.
+        wineMissing_ = true;
+        dialogs_.message(QStringLiteral("Wine is needed to run Velmorra and is not installed.  Please install "
+                                        "wine and try again. ") +
+                         QString::fromStdString(needsWine));
+        return 0;
     }
     dialogs_.message(
         QStringLiteral("Unable to start Velmorra.  Please select the correct Velmorra path and try "
@@ -40,6 +51,13 @@ SimWindow VmRun::FindProcessWindow(std::int32_t processId) {
     for (const char* className : kVelmorraWindowClasses)
         if (const SimWindow w = simulator_.findWindow(className)) start = w;
     if (belongs(start)) return start;
+
+    // Without a window manager no window is active, and a window above the start is never
+    // walked over: the window of the executable started is looked up by its class and process.
+    for (const char* className : kStartedWindowClasses)
+        if (const SimWindow w = simulator_.findWindowOf(className, processId)) return w;
+    for (const char* className : kVelmorraWindowClasses)
+        if (const SimWindow w = simulator_.findWindowOf(className, processId)) return w;
 
     SimWindow current = start;
     int counter = 0;

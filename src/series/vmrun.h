@@ -20,6 +20,11 @@ inline const std::array<const char*, 5> kVelmorraExecutables = {
 // Under wine a window's class is its executable's file name in lower case.
 inline const std::array<const char*, 4> kVelmorraWindowClasses = {"velmorra.exe", "velmorra4.exe",
                                                                   "velmorra41.exe", "velmorra4.1.exe"};
+// The window classes of the executables started here: under wine a window's class is the
+// started file's name in lower case. A window of one of these (or of the known classes) that
+// the process owns is its window, whatever window is active.
+inline const std::array<const char*, 5> kStartedWindowClasses = {
+    "velmorra5.1.exe", "velmorra5.exe", "velmorra4.1.exe", "velmorra4.exe", "velmorra.exe"};
 // Most windows CloseProcessWindows asks to close before it gives up.
 constexpr int kCloseRounds = 10;
 
@@ -32,6 +37,9 @@ public:
     // Starts the first of the executables that can be started; its process id, 0 (after a
     // message) when none could.
     std::int32_t StartSimulation();
+    // True when the last StartSimulation started nothing and one of the executables was a
+    // Windows program that wine was needed for; its message said so.
+    bool wineMissing() const { return wineMissing_; }
     // The window last found for the process; process id 0 forgets it and gives 0.
     SimWindow FindSimulationWindow(std::int32_t processId);
     // Closes the window and waits until it has handled that; window 0 closes the windows of
@@ -53,6 +61,7 @@ private:
     std::int32_t simProcessId_ = 0;
     std::int32_t lastApiResult_ = 0;
     SimWindow rememberedWindow_ = 0;
+    bool wineMissing_ = false;
 };
 
 }  // namespace vmfm

@@ -99,6 +99,9 @@ public:
     }
     SimWindow activeWindow() override { return inner_.activeWindow(); }
     SimWindow findWindow(const std::string& className) override { return inner_.findWindow(className); }
+    SimWindow findWindowOf(const std::string& className, std::int32_t pid) override {
+        return inner_.findWindowOf(className, pid);
+    }
     std::int32_t windowProcessId(SimWindow window) override {
         const std::int32_t pid = inner_.windowProcessId(window);
         if (pid != 0 && pid == last_ && firstSeenAfter.back() < 0)
@@ -113,6 +116,7 @@ public:
     }
     std::string unavailableReason() override { return inner_.unavailableReason(); }
     bool isOwnProcess(std::int32_t pid) override { return inner_.isOwnProcess(pid); }
+    bool wineMissing() override { return inner_.wineMissing(); }
 
 private:
     void check() {

@@ -269,6 +269,30 @@ TEST_F(SeriesLoopTest, AVelmorraFolderWithoutVelmorraEndsTheSeriesWithBothMessag
     EXPECT_TRUE(QFileInfo::exists(f.path(QStringLiteral("recent_pool_version_4.vlm"))));
 }
 
+TEST_F(SeriesLoopTest, AWindowsVelmorraWithoutWineEndsTheSeriesSayingWineIsMissing) {
+    // Velmorra is there: the messages that ask for another folder would point the wrong way.
+    const QString windowsFolder = f.path(QStringLiteral("WindowsVelmorra"));
+    QDir().mkpath(windowsFolder);
+    const QString exe = QDir(windowsFolder).filePath(QStringLiteral("Velmorra4.exe"));
+    WriteBytes(exe.toStdString(), std::string("MZ\x90\0", 4));
+    f.window->comboVelmorraPath->setEditText(windowsFolder);
+    const QString emptyBin = f.path(QStringLiteral("bin"));
+    QDir().mkpath(emptyBin);
+    const std::string keep = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", emptyBin.toLocal8Bit().constData(), 1);
+    writePool(QString(), MakePool(12, 30));
+    f.clock.rate = 200;
+    runSeries([] {}, 20000, [&] {
+        f.dialogs.expectMessage(QStringLiteral("Wine is needed to run Velmorra and is not installed.  Please "
+                                               "install wine and try again. ") +
+                                exe);
+    });
+    setenv("PATH", keep.c_str(), 1);
+    EXPECT_FALSE(written(QStringLiteral("0")));
+    for (const auto& shown : f.dialogs.shown())
+        EXPECT_FALSE(shown.text.contains(QStringLiteral("could not be found")));
+}
+
 TEST_F(SeriesLoopTest, AnExchangeFileThatCannotBeWrittenEndsTheSeriesBeforeVelmorraStarts) {
     // Velmorra would run what the file still holds, and that would be written as the
     // parent's offspring.

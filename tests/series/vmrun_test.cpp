@@ -35,6 +35,8 @@ public:
     std::vector<Window> windows;
     SimWindow active = 0;
     std::set<std::string> startable;
+    std::set<std::string> needWine;  // Windows programs that wine cannot start
+    bool wineFailed = false;
     std::set<std::int32_t> running;  // started here and not ended
     std::vector<std::string> attempts;
     std::vector<std::string> workingFolders;
@@ -45,6 +47,7 @@ public:
     std::int32_t createProcess(const std::string& program, const std::string& workingFolder) override {
         attempts.push_back(program);
         workingFolders.push_back(workingFolder);
+        wineFailed = needWine.count(program) > 0;
         if (!startable.count(program)) return 0;
         running.insert(4242);
         return 4242;
@@ -55,6 +58,12 @@ public:
             if (w.className == className) return w.id;
         return 0;
     }
+    SimWindow findWindowOf(const std::string& className, std::int32_t pid) override {
+        for (const Window& w : windows)
+            if (w.className == className && w.pid == pid) return w.id;
+        return 0;
+    }
+    bool wineMissing() override { return wineFailed; }
     std::int32_t windowProcessId(SimWindow window) override {
         for (const Window& w : windows)
             if (w.id == window) return w.pid;
@@ -108,6 +117,80 @@ TEST(StartSimulation, TheFirstThatStartsEndsTheSearchInTheProgramsOwnFolder) {
     EXPECT_TRUE(f.dialogs.shown().empty());
 }
 
+TEST(StartSimulation, AWindowsProgramThatWineCannotStartSaysWineIsMissing) {
+    struct Case {
+        const char* name;
+        std::set<std::string> needWine;
+        QString message;
+    };
+    const Case cases[] = {
+        {"Velmorra4.exe there, no wine",
+         {"/opt/velmorra/Velmorra4.exe", "/opt/velmorra/Velmorra.exe"},
+         QStringLiteral("Wine is needed to run Velmorra and is not installed.  Please install wine and try "
+                        "again. /opt/velmorra/Velmorra4.exe")},
+        {"no Velmorra in the folder",
+         {},
+         QStringLiteral("Unable to start Velmorra.  Please select the correct Velmorra path and try again. "
+                        "/opt/velmorra/Velmorra.exe")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFixture f;
+        f.simulator.needWine = c.needWine;
+        f.dialogs.expectMessage(c.message);
+        EXPECT_EQ(f.run.StartSimulation(), 0);
+        EXPECT_EQ(f.simulator.attempts.size(), 5u);
+        EXPECT_EQ(f.run.wineMissing(), !c.needWine.empty());
+        ASSERT_EQ(f.dialogs.shown().size(), 1u);
+        EXPECT_EQ(f.dialogs.last().text, c.message);
+    }
+    // A later start that succeeds clears it.
+    RunFixture f;
+    f.simulator.needWine = {"/opt/velmorra/Velmorra5.1.exe"};
+    f.dialogs.expectMessage(QStringLiteral("Wine is needed"));
+    EXPECT_EQ(f.run.StartSimulation(), 0);
+    EXPECT_TRUE(f.run.wineMissing());
+    f.simulator.needWine.clear();
+    f.simulator.startable = {"/opt/velmorra/Velmorra5.1.exe"};
+    EXPECT_EQ(f.run.StartSimulation(), 4242);
+    EXPECT_FALSE(f.run.wineMissing());
+}
+
+TEST(StartSimulation, WithoutWineOnThePathTheRealLayerTellsAWindowsProgramApart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString velmorra = dir.filePath(QStringLiteral("Velmorra"));
+    const QString emptyBin = dir.filePath(QStringLiteral("bin"));
+    QDir().mkpath(velmorra);
+    QDir().mkpath(emptyBin);
+    const QString exe = QDir(velmorra).filePath(QStringLiteral("Velmorra4.exe"));
+    WriteBytes(exe.toStdString(), std::string("MZ\x90\0", 4));
+    const char* savedPath = std::getenv("PATH");
+    const std::string keep = savedPath ? savedPath : "";
+    setenv("PATH", emptyBin.toLocal8Bit().constData(), 1);
+    {
+        X11Simulator simulator;
+        EXPECT_EQ(simulator.createProcess(exe.toStdString(), dir.path().toStdString()), 0);
+        EXPECT_TRUE(simulator.wineMissing());
+        EXPECT_EQ(simulator.createProcess(QDir(velmorra).filePath(QStringLiteral("Velmorra.exe")).toStdString(),
+                                          dir.path().toStdString()),
+                  0);
+        EXPECT_FALSE(simulator.wineMissing());  // not there at all
+
+        ScriptedDialogs dialogs;
+        VmRun run(simulator, dialogs, [&] { return velmorra; }, dir.path());
+        dialogs.expectMessage(QStringLiteral("Wine is needed to run Velmorra and is not installed.  Please "
+                                             "install wine and try again. ") +
+                              exe);
+        EXPECT_EQ(run.StartSimulation(), 0);
+        EXPECT_TRUE(simulator.runningChildren().empty());
+    }
+    if (savedPath)
+        setenv("PATH", keep.c_str(), 1);
+    else
+        unsetenv("PATH");
+}
+
 TEST(FindProcessWindow, WalksDownFromTheStartWindowAndNeverWraps) {
     struct Case {
         const char* name;
@@ -130,6 +213,14 @@ TEST(FindProcessWindow, WalksDownFromTheStartWindowAndNeverWraps) {
          0,
          3},
         {"a known class wins over the active window", {{1, 42, "x"}, {2, 7, "velmorra41.exe"}}, 1, 0},
+        // The window of every executable started is found by its class and its process.
+        {"no window manager: nothing active, no known class", {{1, 7, "x"}, {2, 42, "velmorra5.1.exe"}}, 0, 2},
+        {"velmorra5.exe below another process's window of its class",
+         {{1, 7, "velmorra5.exe"}, {2, 42, "velmorra5.exe"}},
+         0,
+         2},
+        {"above a known class of another process", {{1, 42, "velmorra5.exe"}, {2, 7, "velmorra4.exe"}}, 0, 1},
+        {"above the active window", {{1, 42, "velmorra4.1.exe"}, {2, 7, "x"}}, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,24 +432,75 @@ TEST_F(StandinRun, OnlyFullPathsOfExecutableFilesAreStarted) {
     EXPECT_TRUE(simulator.runningChildren().empty());
 }
 
-TEST_F(StandinRun, AWindowsProgramIsStartedThroughWineFoundAndClosed) {
-#ifndef VMFM_STANDIN_WIN
-    GTEST_SKIP() << "needs wine and the MinGW cross-compiler";
+// The Windows stand-in through wine, in a Wine prefix of the test's own. CI installs wine and
+// the cross-compiler, so there the path through wine is always run.
+#ifdef VMFM_STANDIN_WIN
+#define VMFM_NEEDS_WINE() (void)0
 #else
+#define VMFM_NEEDS_WINE()                                                                  \
+    do {                                                                                   \
+        if (std::getenv("CI")) FAIL() << "CI must run the path through wine";              \
+        GTEST_SKIP() << "needs wine and the MinGW cross-compiler (scripts/test installs them)"; \
+    } while (false)
+#endif
+
+// A first start in a new prefix sets the prefix up (8 to 10 s measured, more on a loaded
+// machine); later starts take about 2 s.
+constexpr int kColdWineStartMs = 60000;
+constexpr int kWarmWineStartMs = 30000;
+
+TEST_F(StandinRun, AWindowsProgramIsStartedThroughWineFoundAndClosed) {
+    VMFM_NEEDS_WINE();
+#ifdef VMFM_STANDIN_WIN
+    WinePrefix prefix;
+    ASSERT_TRUE(prefix.valid());
     QDir().mkpath(velmorra);
     ASSERT_TRUE(QFile::copy(QStringLiteral(VMFM_STANDIN_WIN),
                             QDir(velmorra).filePath(QStringLiteral("Velmorra4.exe"))));
     WriteBytes(exchange(), EncodePool(MakePool(3, 3)));
     const std::int32_t pid = run().StartSimulation();
     ASSERT_GT(pid, 0);
-    // A first start of wine sets up its prefix, which takes a while.
-    const SimWindow window = waitForWindow(pid, 90000);
+    const SimWindow window = waitForWindow(pid, kColdWineStartMs);
     ASSERT_NE(window, 0u);
     EXPECT_EQ(simulator.windowProcessId(window), pid);
     run().CloseSimulation(window);
     EXPECT_TRUE(simulator.processEnded(pid));
     EXPECT_TRUE(StandinLog(app).contains(QStringLiteral("close")));
     EXPECT_TRUE(StandinLog(app).contains(QStringLiteral("write")));
+    // It ran in the test's own prefix, not in ~/.wine.
+    EXPECT_TRUE(QFileInfo::exists(QDir(prefix.path()).filePath(QStringLiteral("drive_c"))));
+#endif
+}
+
+TEST_F(StandinRun, TheWindowOfEveryExecutableNameIsFoundThroughWineByItsProcessAndClass) {
+    // Without a window manager (as in CI) no window is active; the window of each name the
+    // program starts is found by its process and its class, the started name in lower case.
+    VMFM_NEEDS_WINE();
+#ifdef VMFM_STANDIN_WIN
+    WinePrefix prefix;  // one prefix for all five: only the first start is a cold one
+    ASSERT_TRUE(prefix.valid());
+    QDir().mkpath(velmorra);
+    WriteBytes(exchange(), EncodePool(MakePool(3, 3)));
+    int limitMs = kColdWineStartMs;
+    for (const char* name : kVelmorraExecutables) {
+        SCOPED_TRACE(name);
+        const QString exe = QDir(velmorra).filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VMFM_STANDIN_WIN), exe));
+        QFile::remove(QDir(app).filePath(QStringLiteral("velmorra-standin.log")));
+
+        const std::int32_t pid = run().StartSimulation();
+        ASSERT_GT(pid, 0);
+        const SimWindow window = waitForWindow(pid, limitMs);
+        limitMs = kWarmWineStartMs;
+        ASSERT_NE(window, 0u);
+        EXPECT_EQ(simulator.windowProcessId(window), pid);
+        EXPECT_EQ(simulator.findWindowOf(QString::fromLatin1(name).toLower().toStdString(), pid), window);
+        run().CloseSimulation(window);
+        EXPECT_TRUE(simulator.processEnded(pid));
+        EXPECT_TRUE(StandinLog(app).contains(QStringLiteral("close")));
+        EXPECT_EQ(run().FindSimulationWindow(0), 0u);
+        ASSERT_TRUE(QFile::remove(exe));  // the next name is the only one there
+    }
 #endif
 }
 

@@ -7,10 +7,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/simulator.h"
 
@@ -44,12 +49,74 @@ inline void WriteStandinSettings(const QString& workingFolder,
     }
 }
 
-// The stand-in's log: one line per event ("start <pid>", "open", "close", "write <n>").
+// The stand-in's log: one line per event ("start <pid>", "open", "close", "write <n>"). The
+// Windows stand-in ends its lines with CR LF.
 inline QStringList StandinLog(const QString& workingFolder) {
     QFile file(QDir(workingFolder).filePath(QStringLiteral("velmorra-standin.log")));
     if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines;
+    for (QString line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (!line.isEmpty()) lines.append(line);
+    }
+    return lines;
 }
+
+// A Wine prefix of the test's own in a temporary folder, so that nothing is written into
+// ~/.wine: the programs started while it lives run in it, quietly and without the prompts to
+// install Mono or Gecko. At its end every process of that prefix, and its wineserver, is
+// ended with `wineserver -k` for that prefix only, and the environment is put back.
+class WinePrefix {
+public:
+    WinePrefix() {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        if (!dir_.isValid()) return;
+        setenv("WINEPREFIX", path().toLocal8Bit().constData(), 1);
+        setenv("WINEDEBUG", "-all", 1);
+        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d", 1);
+    }
+    ~WinePrefix() {
+        if (dir_.isValid()) {
+            // -k ends the prefix's processes and asks its server to go; -w waits until it has.
+            wineserver(QStringLiteral("-k"));
+            wineserver(QStringLiteral("-w"));
+        }
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+    }
+    WinePrefix(const WinePrefix&) = delete;
+    WinePrefix& operator=(const WinePrefix&) = delete;
+
+    bool valid() const { return dir_.isValid(); }
+    QString path() const { return QDir(dir_.path()).filePath(QStringLiteral("prefix")); }
+
+private:
+    static constexpr const char* kNames[] = {"WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES"};
+
+    // Runs wineserver with the prefix set, for at most 30 s.
+    static void wineserver(const QString& option) {
+        QProcess process;
+        process.setProgram(QStringLiteral("wineserver"));
+        process.setArguments({option});
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start();
+        if (!process.waitForStarted(10000)) return;
+        if (!process.waitForFinished(30000)) {
+            process.kill();  // by its process id
+            process.waitForFinished(5000);
+        }
+    }
+
+    QTemporaryDir dir_;
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
 
 // Ends, by process id, every process the simulator started that is still running.
 class EndStandins {
