@@ -5,13 +5,17 @@
 // list fills up; "kin", a series of one lineage with a few dozen body kinds, so that the list
 // stays short and every nektoid has to be keyed and checked against its look-alike.
 // BM_ReadFolder is the floor: reading the 50 pool files and nothing else (BM_PlainReadFolder
-// reads their bytes and no more).
+// reads their bytes and no more). BM_CollectLargeFolder builds from a folder of 500 varied pools
+// of 2,000 (4 GB, as a series folder after days), and counts the longest stretch between two
+// reports of progress, in which the window lets no events through.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,7 @@ using namespace vmfm;
 
 constexpr int kPools = 50;
 constexpr int kNektoids = 2000;
+constexpr int kLargeFolderPools = 500;
 
 PoolRecord VariedPool(std::uint32_t seed) {
     PoolRecord pool = test::MakePool(kNektoids, 200, false, seed);
@@ -66,8 +71,8 @@ PoolRecord KinPool(std::uint32_t seed) {
 struct Folder {
     test::TempFolder dir;
     PoolRecord open;  // the pool open in the editor, of the same kind
-    explicit Folder(PoolRecord (*make)(std::uint32_t)) : open(make(7)) {
-        for (int p = 0; p < kPools; ++p)
+    explicit Folder(PoolRecord (*make)(std::uint32_t), int pools = kPools) : open(make(7)) {
+        for (int p = 0; p < pools; ++p)
             test::WriteBytes(dir.file("pool" + std::to_string(100 + p) + ".vlm"),
                              EncodePool(make(100u + static_cast<std::uint32_t>(p))));
     }
@@ -79,8 +84,12 @@ const Folder& BenchFolder(int which) {
         static const Folder varied(VariedPool);
         return varied;
     }
-    static const Folder kin(KinPool);
-    return kin;
+    if (which == 1) {
+        static const Folder kin(KinPool);
+        return kin;
+    }
+    static const Folder large(VariedPool, kLargeFolderPools);
+    return large;
 }
 
 // On a shared machine the fastest of several repetitions (--benchmark_repetitions) is the
@@ -158,6 +167,56 @@ BENCHMARK(BM_Collect)
     ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
+
+// Notes the longest time between two reports of progress (and from the first to the last).
+class GapHost : public test::PrintingHost {
+public:
+    using Clock = std::chrono::steady_clock;
+    void progress(std::size_t, std::size_t) override {
+        const auto now = Clock::now();
+        if (last_) longest = std::max(longest, std::chrono::duration<double, std::milli>(now - *last_).count());
+        last_ = now;
+        ++reports;
+    }
+    void reset() { last_.reset(); }
+    double longest = 0;
+    long reports = 0;
+
+private:
+    std::optional<Clock::time_point> last_;
+};
+
+// Argument: mode (0 series ranked 200, 1 series random 200, 2 Get Successful ranked 2000).
+void BM_CollectLargeFolder(benchmark::State& bench) {
+    const Folder& folder = BenchFolder(2);
+    const auto mode = bench.range(0);
+    const std::int16_t count = mode == 2 ? 2000 : 200;
+    auto state = std::make_unique<AppState>();
+    GapHost host;
+    NoListsHost form;
+    DefaultRandomSource random;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        state->GlobalPool = folder.open;
+        state->poolLoaded = true;
+        host.reset();
+        bench.ResumeTiming();
+        GetSuccessfulNektoidsGlobal(*state, host, form, random, folder.dir.path().string(), false, count,
+                                    mode != 1, mode == 1);
+        benchmark::DoNotOptimize(state->GlobalPool.nekCount);
+    }
+    bench.counters["pools"] = kLargeFolderPools;
+    bench.counters["ranked"] = state->SuccessPools[0].nekCount;
+    bench.counters["longest_gap_ms"] = host.longest;
+    bench.counters["reports"] = static_cast<double>(host.reports) / static_cast<double>(bench.iterations());
+}
+BENCHMARK(BM_CollectLargeFolder)
+    ->ArgNames({"mode"})
+    ->Args({0})
+    ->Args({1})
+    ->Args({2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

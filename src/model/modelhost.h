@@ -2,6 +2,7 @@
 // What the model needs from the windows around it: message boxes and the wait pointer.
 // The application implements it; tests fake it.
 
+#include <cstddef>
 #include <string>
 
 namespace vmfm {
@@ -15,6 +16,9 @@ public:
     virtual void showMessage(const std::string& text, const std::string& title) = 0;
     virtual void beginWait() = 0;
     virtual void endWait() = 0;
+    // Long work calls this often (done of total steps): a window shows the progress and lets
+    // events through. Called again with the same numbers while a step goes on.
+    virtual void progress(std::size_t /*done*/, std::size_t /*total*/) {}
 };
 
 // Shows the hourglass for its lifetime, so that every way out restores the pointer.

@@ -286,14 +286,19 @@ private:
     KeyIndex byDetailed_, byProfile_;  // over detailed_ and profile_
 };
 
-// Ranks every nektoid of WorkPool.
-void RankWorkPool(const AppState& state, RankedList& list) {
+// Nektoids ranked between two calls of the progress callback: a few milliseconds' work.
+constexpr std::size_t kRankedPerProgress = 128;
+
+// Ranks every nektoid of WorkPool; tick is called now and then.
+template <typename Tick>
+void RankWorkPool(const AppState& state, RankedList& list, const Tick& tick) {
     const double best = BestFitness(state);
     std::string detailed, profile;
     const std::size_t n =
         std::min({state.WorkPool.nekUsed(), state.WorkPool.neks.size(), std::size_t{32767}});
     list.beginPool(state.WorkPool);
     for (std::size_t i = 0; i < n; ++i) {
+        if (i % kRankedPerProgress == kRankedPerProgress - 1) tick();
         if (i + 8 < n) PrefetchState(state.WorkPool.neks[i + 8]);
         const auto index = static_cast<std::int16_t>(i);
         const float r = StoreF32(static_cast<double>(NektoidFitness(state, index, false)) / best);
@@ -337,19 +342,27 @@ void GetSuccessfulNektoids(AppState& state, ModelHost& host, MergeHost& form, Ra
     RankedList list(state.SuccessPools[0], limit);
 
     try {
-        if (state.poolLoaded) RankWorkPool(state, list);
+        // The scan lets events through (its host shows the progress); meanwhile no handler
+        // may start other work on the pools.
+        const BusyGuard busy(state);
+        std::size_t done = 0, total = 0;
+        const auto tick = [&] { host.progress(done, total); };
+        if (state.poolLoaded) RankWorkPool(state, list, tick);
         if (!openPoolOnly) {
             std::vector<std::string> names;
             std::string why;
             if (!ListPoolFiles(folder, names, why))
                 host.showMessage("Error opening " + folder + ", error: " + why, kScanTitle);
             ModelWait wait(host);
-            for (const std::string& name : names) {
+            total = names.size();
+            for (; done < names.size(); ++done) {
+                tick();
                 // A file that cannot be read has shown why; ranking what it left in WorkPool
                 // would count the previous pool (or half a pool) again.
-                if (!ReadPoolFile(state, host, JoinPath(folder, name), false)) continue;
-                RankWorkPool(state, list);
+                if (!ReadPoolFile(state, host, JoinPath(folder, names[done]), false)) continue;
+                RankWorkPool(state, list, tick);
             }
+            tick();
         }
         list.finish();
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "app/focusreturn.h"
 #include "app/frmvmfile.h"
 #include "app/linedelegate.h"
+#include "app/progresshost.h"
 #include "model/merge.h"
 #include "model/numbers.h"
 #include "model/paths.h"
@@ -23,6 +25,7 @@
 #include "model/successful.h"
 #include "pooledit/foodselection.h"
 #include "pooledit/groupselection.h"
+#include "pooledit/poolgrouping.h"
 #include "pooledit/poollines.h"
 #include "pooledit/selectionmenu.h"
 #include "pooledit/selectmenu.h"
@@ -411,8 +414,12 @@ void PoolEditor::getSuccessfulCommand() {
     if (RoundHalfEven(ReadNumber(ss(answer)), typed) && typed >= INT16_MIN && typed <= INT16_MAX) n = typed;
     if (n < 1) return;  // no number, 0 or Cancel
     n = std::min<long long>(n, kSuccessLimit);
-    GetSuccessfulNektoidsGlobal(state_, window_.host(), *bridge_, window_.services().random,
-                                ss(poolArchiveFolder()), false, static_cast<std::int16_t>(n), true, false);
+    // A folder of hundreds of pools takes a while: the progress shows on the bar over the list.
+    QProgressBar* bar = window_.speciation->PoolProgressBar1;
+    bar->setGeometry(lstSpeciatePool->geometry());
+    ProgressHost host(window_.host(), window_, bar);
+    GetSuccessfulNektoidsGlobal(state_, host, *bridge_, window_.services().random, ss(poolArchiveFolder()), false,
+                                static_cast<std::int16_t>(n), true, false);
 }
 
 std::optional<QString> PoolEditor::askSaveTarget() {

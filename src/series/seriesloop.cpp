@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "app/frmvmfile.h"
+#include "app/progresshost.h"
 #include "model/arrangement.h"
 #include "model/compaction.h"
 #include "model/minorities.h"
@@ -104,7 +105,9 @@ void SeriesLoop::getSuccessful(bool favourBest, bool randomDraw) {
     // The series builds pools only while busyFlag is set, when the pool builders leave the
     // editor's lists alone: nothing is ever asked of this host.
     NoListsHost noLists;
-    GetSuccessfulNektoids(state_, window_.host(), noLists, window_.services().random,
+    // After days of a series its folder holds hundreds of pools: the caption shows the progress.
+    ProgressHost host(window_.host(), window_);
+    GetSuccessfulNektoids(state_, host, noLists, window_.services().random,
                           FolderOf(series_.toStdString()), false, 200, favourBest, randomDraw, false);
     state_.poolLoaded = loaded;
     state_.openPoolModified = modified;

@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTimer>
 
 #include "model/appstate.h"
 #include "model/poolfile.h"
 #include "pooledit/pooleditor.h"
+#include "pooledit/poolgrouping.h"
 #include "support/appfixture.h"
 #include "support/poolbuilder.h"
 
@@ -114,6 +117,60 @@ TEST_F(GetSuccessfulTest, TheAnswerSetsTheMaximum) {
             EXPECT_EQ(state->GlobalPool.nekCount, c.expected);
         }
     }
+}
+
+TEST_F(GetSuccessfulTest, AFolderOfManyPoolsLetsEventsThroughShowingProgressWhileBusy) {
+    // Timers go on running during the scan, with the hourglass, busyFlag set (so that no
+    // handler starts other work on the pools) and the progress on the bar and in the caption.
+    for (int p = 0; p < 40; ++p) {
+        PoolRecord pool = test::MakePool(400, 0, false, 100u + static_cast<std::uint32_t>(p));
+        for (std::size_t i = 0; i < pool.neks.size(); ++i)
+            pool.neks[i].mealsEaten = static_cast<int>(i + static_cast<std::size_t>(p));
+        test::WriteBytes(app.path(QStringLiteral("pools/series%1.vlm").arg(p, 2, 10, QLatin1Char('0'))).toStdString(),
+                         EncodePool(pool));
+    }
+    reset();
+    const QString caption = window->windowTitle();
+    QProgressBar* bar = window->speciation->PoolProgressBar1;
+    struct Seen {
+        bool busy;
+        bool waitCursor;
+        bool barShown;
+        int barValue;
+        int barMaximum;
+        QString caption;
+    };
+    std::vector<Seen> seen;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        seen.push_back({state->busyFlag, cursor && cursor->shape() == Qt::WaitCursor, !bar->isHidden(),
+                        bar->value(), bar->maximum(), window->windowTitle()});
+    });
+    watcher.start();
+    run(QStringLiteral("2000"));
+    watcher.stop();
+
+    ASSERT_FALSE(seen.empty()) << "no event was let through during the scan";
+    for (const Seen& s : seen) {
+        EXPECT_TRUE(s.busy);
+        EXPECT_TRUE(s.waitCursor);
+        EXPECT_TRUE(s.barShown);
+        EXPECT_EQ(s.barMaximum, 41);  // the archive's pool and the forty
+        EXPECT_TRUE(s.caption.startsWith(caption + QStringLiteral(" - reading pool file ")))
+            << s.caption.toStdString();
+    }
+    EXPECT_TRUE(seen.back().caption.endsWith(QStringLiteral(" of 41")));
+    // Afterwards everything is as before but the pool.
+    EXPECT_FALSE(state->busyFlag);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(window->windowTitle(), caption);
+    EXPECT_TRUE(state->openPoolModified);
+    EXPECT_GT(state->GlobalPool.nekCount, 0);
+    EXPECT_EQ(window->poolEditor->lstSpeciatePool->count(), state->GlobalPool.nekCount);
+    EXPECT_TRUE(state->poolSpeciationPending);
 }
 
 }  // namespace
