@@ -358,8 +358,11 @@ void GetSuccessfulNektoids(AppState& state, ModelHost& host, MergeHost& form, Ra
             for (; done < names.size(); ++done) {
                 tick();
                 // A file that cannot be read has shown why; ranking what it left in WorkPool
-                // would count the previous pool (or half a pool) again.
-                if (!ReadPoolFile(state, host, JoinPath(folder, names[done]), false)) continue;
+                // would count the previous pool (or half a pool) again. An 8 MB pool on a slow
+                // disk or share takes a while: progress is reported after every chunk read.
+                if (!ReadPoolFile(state, host, JoinPath(folder, names[done]), false,
+                                  [&](std::size_t) { tick(); }))
+                    continue;
                 RankWorkPool(state, list, tick);
             }
             tick();
