@@ -351,10 +351,26 @@ TEST_F(SeriesLoopTest, GetSuccessfulFillsAnEmptyParentFromTheSeriesFolderAndLeav
     setOption("mSeriesExtinction", false);
     writePool(QString(), MakePool(0, 30));
     WriteBytes(f.file(QStringLiteral("pools/other.vlm")), EncodePool(MakePool(12, 30, false, 40)));
+    // The folder's scan lets events through, busy, its progress in the caption.
+    const QString caption = f.window->windowTitle();
+    int scanEvents = 0;
+    bool busyInScan = true;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!f.window->windowTitle().startsWith(caption + QStringLiteral(" - reading pool file "))) return;
+        ++scanEvents;
+        busyInScan = busyInScan && f.window->state().busyFlag;
+    });
+    watcher.start();
     runUntil([&] { return !log().filter(QStringLiteral("read")).isEmpty(); });
+    watcher.stop();
     const QStringList reads = log().filter(QStringLiteral("read"));
     ASSERT_FALSE(reads.isEmpty());
     EXPECT_NE(reads[0], QStringLiteral("read 0"));  // Velmorra ran the nektoids collected
+    EXPECT_GT(scanEvents, 0);
+    EXPECT_TRUE(busyInScan);
+    EXPECT_EQ(f.window->windowTitle(), caption);
 
     const AppState& state = f.window->state();
     EXPECT_EQ(state.GlobalPool.nekCount, 5);
