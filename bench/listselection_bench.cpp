@@ -29,7 +29,7 @@ using namespace vmfm;
 // No prompt is expected: any box is answered with its first choice.
 class QuietDialogs : public Dialogs {
 public:
-    QString file(const FileRequest&) override { return {}; }
+    FileChoice chooseFile(const FileRequest&) override { return {}; }
 
 protected:
     Answer showMessage(const QString&, const QString&, Buttons buttons) override {

@@ -27,7 +27,7 @@ constexpr int kFiles = 2000;
 // Answers every question with No and every box with OK.
 class BenchDialogs : public Dialogs {
 public:
-    QString file(const FileRequest&) override { return {}; }
+    FileChoice chooseFile(const FileRequest&) override { return {}; }
 
 protected:
     Answer showMessage(const QString&, const QString&, Buttons buttons) override {

@@ -21,7 +21,7 @@ using namespace vmfm;
 class BenchDialogs : public Dialogs {
 public:
     QString fileReply;
-    QString file(const FileRequest&) override { return fileReply; }
+    FileChoice chooseFile(const FileRequest&) override { return {fileReply, 0}; }
 
 protected:
     Answer showMessage(const QString&, const QString&, Buttons buttons) override {

@@ -23,7 +23,7 @@ using namespace vmfm;
 // A benchmark asks nothing: any message is printed.
 class BenchDialogs : public Dialogs {
 public:
-    QString file(const FileRequest&) override { return {}; }
+    FileChoice chooseFile(const FileRequest&) override { return {}; }
 
 protected:
     Answer showMessage(const QString& text, const QString&, Buttons) override {

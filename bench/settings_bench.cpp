@@ -18,7 +18,7 @@ using namespace vmfm;
 // Start-up shows no prompt; any that came would be answered at once.
 class QuietDialogs : public Dialogs {
 public:
-    QString file(const FileRequest&) override { return {}; }
+    FileChoice chooseFile(const FileRequest&) override { return {}; }
 
 protected:
     Answer showMessage(const QString&, const QString&, Buttons) override { return Answer::Ok; }

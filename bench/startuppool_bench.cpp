@@ -23,7 +23,7 @@ using namespace vmfm;
 class BenchDialogs : public Dialogs {
 public:
     int shown = 0;
-    QString file(const FileRequest&) override {
+    FileChoice chooseFile(const FileRequest&) override {
         ++shown;
         return {};
     }

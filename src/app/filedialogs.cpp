@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <stdexcept>
 #include <utility>
 
@@ -24,6 +25,13 @@ void EnsureFolder(const QString& folder) {
     if (QDir::isRelativePath(clean)) throw DialogError("Path not found");
     if (!QFileInfo(QFileInfo(clean).absolutePath()).isDir()) throw DialogError("Path not found");
     if (!QDir().mkdir(clean)) throw DialogError("Path/File access error");
+}
+
+// Something stands at the path that a write would replace: a file, or a link, even one that
+// leads nowhere. A folder is no file to replace; writing there fails and says so.
+bool SomethingToReplace(const QString& path) {
+    const QFileInfo info(path);
+    return info.isSymLink() || (info.exists() && !info.isDir());
 }
 
 }  // namespace
@@ -54,23 +62,60 @@ QString FileDialogs::DefaultFileName(const QString& defaultFile, const QString& 
     return defaultFile + QLatin1Char('.') + extension;
 }
 
+QString FileDialogs::WithFilterExtension(const QString& path, const QString& filter, int filterIndex) {
+    // Entries are description and pattern pairs; the pattern is the second of the pair.
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    const qsizetype at = 2 * static_cast<qsizetype>(filterIndex) - 1;
+    if (filterIndex < 1 || at >= parts.size()) return path;
+    // The first pattern of the entry, "*.vlm"; one with any other wildcard names no extension.
+    const QString pattern = parts[at].split(QLatin1Char(';')).first().trimmed();
+    if (!pattern.startsWith(QStringLiteral("*."))) return path;
+    const QString extension = pattern.mid(2);
+    if (extension.isEmpty() || extension.contains(QLatin1Char('*')) || extension.contains(QLatin1Char('?')))
+        return path;
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty() || name.contains(QLatin1Char('.'))) return path;
+    return path + QLatin1Char('.') + extension;
+}
+
+QString FileDialogs::chooseSaveTarget(FileRequest request, ExistingFile existing) {
+    for (;;) {
+        const FileChoice choice = dialogs_.chooseFile(request);
+        if (choice.path.isEmpty()) return {};
+        const int filterIndex = choice.filterIndex > 0 ? choice.filterIndex : request.filterIndex;
+        const QString target = WithFilterExtension(choice.path, request.filter, filterIndex);
+        if (existing == ExistingFile::CallerAsks || !SomethingToReplace(target)) return target;
+        if (dialogs_.message(QDir::toNativeSeparators(target) +
+                                 QStringLiteral(" already exists.  Do you want to replace it?"),
+                             request.title, Buttons::YesNo) == Answer::Yes)
+            return target;
+        // Back to the dialog, where the user left it.
+        const QFileInfo chosen(target);
+        request.folder = chosen.path();
+        request.fileName = chosen.fileName();
+        request.filterIndex = filterIndex;
+    }
+}
+
 QString FileDialogs::locateSourceFile(const QString& defaultPath, const QString& defaultFile,
                                       const QString& defaultExtension,
                                       const QString& defaultExtensionDescription, const QString& caption) {
     return locate(CommonDialog1, false, defaultPath, defaultFile, defaultExtension,
-                  defaultExtensionDescription, caption);
+                  defaultExtensionDescription, caption, ExistingFile::CallerAsks);
 }
 
 QString FileDialogs::locateDestFile(const QString& defaultPath, const QString& defaultFile,
                                     const QString& defaultExtension,
-                                    const QString& defaultExtensionDescription, const QString& caption) {
+                                    const QString& defaultExtensionDescription, const QString& caption,
+                                    ExistingFile existing) {
     return locate(CommonDialog2, true, defaultPath, defaultFile, defaultExtension,
-                  defaultExtensionDescription, caption);
+                  defaultExtensionDescription, caption, existing);
 }
 
 QString FileDialogs::locate(CommonDialogState& dialog, bool save, const QString& defaultPath,
                             const QString& defaultFile, const QString& defaultExtension,
-                            const QString& defaultExtensionDescription, const QString& caption) {
+                            const QString& defaultExtensionDescription, const QString& caption,
+                            ExistingFile existing) {
     const QString extension = NormalExtension(defaultExtension);
     const QString filter = FilterText(extension, defaultExtensionDescription);
     const QString offeredName = DefaultFileName(defaultFile, extension);
@@ -100,7 +145,7 @@ QString FileDialogs::locate(CommonDialogState& dialog, bool save, const QString&
         request.fileName = dialog.fileName;
         request.filter = dialog.filter;
         request.filterIndex = dialog.filterIndex;
-        const QString chosen = dialogs_.file(request);
+        const QString chosen = save ? chooseSaveTarget(request, existing) : dialogs_.file(request);
 
         dialog.title = savedTitle;
         dialog.folder = savedFolder;
@@ -134,9 +179,9 @@ QString frmVmFile::locateSourceFile(const QString& defaultPath, const QString& d
 
 QString frmVmFile::locateDestFile(const QString& defaultPath, const QString& defaultFile,
                                   const QString& defaultExtension, const QString& defaultExtensionDescription,
-                                  const QString& caption) {
+                                  const QString& caption, ExistingFile existing) {
     return fileDialogs_->locateDestFile(defaultPath, defaultFile, defaultExtension,
-                                        defaultExtensionDescription, caption);
+                                        defaultExtensionDescription, caption, existing);
 }
 
 }  // namespace vmfm

@@ -19,6 +19,10 @@ struct CommonDialogState {
     bool used = false;  // false until the first call of its procedure in this run
 };
 
+// Who asks before a Save dialog's choice replaces a file that is there: the caller, which
+// asks its own question (or has made sure there is nothing to replace), or the dialog.
+enum class ExistingFile { CallerAsks, DialogAsks };
+
 class FileDialogs {
 public:
     FileDialogs(Dialogs& dialogs, QString appFolder);
@@ -28,9 +32,11 @@ public:
                              const QString& defaultExtension, const QString& defaultExtensionDescription,
                              const QString& caption);
     // A file to write (Save dialog); creates a missing start folder one level deep; "" when cancelled.
+    // A typed name without extension gets the chosen filter's. With DialogAsks, choosing a file
+    // that is there asks before it is replaced; No goes back to the dialog.
     QString locateDestFile(const QString& defaultPath, const QString& defaultFile,
                            const QString& defaultExtension, const QString& defaultExtensionDescription,
-                           const QString& caption);
+                           const QString& caption, ExistingFile existing = ExistingFile::CallerAsks);
 
     // The lower-cased extension without its leading dot.
     static QString NormalExtension(const QString& defaultExtension);
@@ -38,6 +44,9 @@ public:
     static QString FilterText(const QString& extension, const QString& description);
     // The offered file name: the extension appended to a name without a dot.
     static QString DefaultFileName(const QString& defaultFile, const QString& extension);
+    // `path` with the extension of filter entry `filterIndex` (counted from 1) appended when its
+    // file name has no "."; unchanged for an entry without one, such as All Files (*.*).
+    static QString WithFilterExtension(const QString& path, const QString& filter, int filterIndex);
 
     CommonDialogState CommonDialog1;  // serves locateSourceFile
     CommonDialogState CommonDialog2;  // serves locateDestFile
@@ -45,7 +54,10 @@ public:
 private:
     QString locate(CommonDialogState& dialog, bool save, const QString& defaultPath,
                    const QString& defaultFile, const QString& defaultExtension,
-                   const QString& defaultExtensionDescription, const QString& caption);
+                   const QString& defaultExtensionDescription, const QString& caption,
+                   ExistingFile existing);
+    // The Save dialog's choice, its name completed; asks before a file there is replaced.
+    QString chooseSaveTarget(FileRequest request, ExistingFile existing);
 
     Dialogs& dialogs_;
     QString appFolder_;

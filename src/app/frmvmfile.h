@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/apphost.h"
+#include "app/filedialogs.h"
 #include "model/appstate.h"
 #include "platform/services.h"
 
@@ -19,7 +20,6 @@ class QTabBar;
 
 namespace vmfm {
 
-class FileDialogs;
 class FolderFields;
 class PoolEditor;
 class Speciation;
@@ -64,7 +64,8 @@ public:
     QString locateDestFile(const QString& defaultPath = {}, const QString& defaultFile = {},
                            const QString& defaultExtension = QStringLiteral("txt"),
                            const QString& defaultExtensionDescription = QStringLiteral("Text Files"),
-                           const QString& caption = QStringLiteral("Destination file"));
+                           const QString& caption = QStringLiteral("Destination file"),
+                           ExistingFile existing = ExistingFile::CallerAsks);
     FileDialogs& fileDialogs() { return *fileDialogs_; }
 
     // Fills the three folder fields with Velmorra's folder and its archive folders, if found.

@@ -18,6 +18,12 @@ struct FileRequest {
     int filterIndex = 1;  // selected entry, counted from 1
 };
 
+// What the user chose in an Open or Save dialog.
+struct FileChoice {
+    QString path;         // the full path as chosen; empty when cancelled
+    int filterIndex = 0;  // the filter entry selected when it was chosen, counted from 1; 0 if unknown
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -30,8 +36,10 @@ public:
     QString input(const QString& prompt, const QString& title = {}, const QString& proposed = {}) {
         return showInput(prompt, effectiveTitle(title), proposed);
     }
-    // An Open or Save dialog: the chosen full path, or the empty text when cancelled.
-    virtual QString file(const FileRequest& request) = 0;
+    // An Open or Save dialog: the chosen full path and filter entry; the empty path when cancelled.
+    virtual FileChoice chooseFile(const FileRequest& request) = 0;
+    // The chosen full path alone.
+    QString file(const FileRequest& request) { return chooseFile(request).path; }
 
     static QString appTitle() { return QStringLiteral("Velmorra File Manager"); }
 

@@ -43,6 +43,12 @@ QString ExistingFolder(const QString& folder) {
     return {};
 }
 
+// The filter entry the user left selected, counted from 1; 0 when none of ours is. The caller
+// gives a typed name without extension the entry's extension.
+int ChosenFilterIndex(const QFileDialog& dialog, const QStringList& filters) {
+    return static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+}
+
 }  // namespace
 
 int QtDialogs::MinimumBoxWidth(const QString& title, const QFont& font) {
@@ -100,7 +106,7 @@ QString QtDialogs::showInput(const QString& prompt, const QString& title, const 
     return ok ? text : QString();
 }
 
-QString QtDialogs::file(const FileRequest& request) {
+FileChoice QtDialogs::chooseFile(const FileRequest& request) {
     // "Desc|pattern|Desc|pattern" becomes Qt's "Desc (pattern)" entries.
     const QStringList parts = request.filter.split(QLatin1Char('|'));
     QStringList filters;
@@ -120,7 +126,8 @@ QString QtDialogs::file(const FileRequest& request) {
     if (!folder.isEmpty()) dialog.setDirectory(folder);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    // Neither dialog checks that the file exists: callers that need it ask themselves.
+    // Neither dialog checks that the file exists or asks before replacing it: the callers do,
+    // on the name with the chosen filter's extension, and count a link as a file.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setNameFilters(filters);
@@ -137,7 +144,8 @@ QString QtDialogs::file(const FileRequest& request) {
     }
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen.first());
+    if (chosen.isEmpty()) return {};
+    return {QDir::toNativeSeparators(chosen.first()), ChosenFilterIndex(dialog, filters)};
 }
 
 }  // namespace vmfm

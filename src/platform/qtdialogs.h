@@ -11,7 +11,7 @@ namespace vmfm {
 class QtDialogs : public Dialogs {
 public:
     void setParent(QWidget* parent) { parent_ = parent; }
-    QString file(const FileRequest& request) override;
+    FileChoice chooseFile(const FileRequest& request) override;
 
     // The least width of a message box whose title bar shows `title` whole.
     static int MinimumBoxWidth(const QString& title, const QFont& font);

@@ -312,7 +312,8 @@ bool PoolEditor::saveChangedOpenPool() {
     if (target.isEmpty()) {
         // No file to save it over: an empty name could never be written.
         target = window_.locateDestFile(poolArchiveFolder(), QString(), QStringLiteral("vlm"),
-                                        QStringLiteral("Pool Files"), QStringLiteral("Save Pool As"));
+                                        QStringLiteral("Pool Files"), QStringLiteral("Save Pool As"),
+                                        ExistingFile::DialogAsks);
         if (target.isEmpty()) return false;
     }
     while (!savePoolFile(target, true)) {
@@ -433,7 +434,8 @@ std::optional<QString> PoolEditor::askSaveTarget() {
         offeredName = qs(FileNameOf(state_.openPoolPath));
     }
     return window_.locateDestFile(poolArchiveFolder(), offeredName, QStringLiteral("vlm"),
-                                  QStringLiteral("Pool Files"), QStringLiteral("Save Pool As"));
+                                  QStringLiteral("Pool Files"), QStringLiteral("Save Pool As"),
+                                  ExistingFile::DialogAsks);
 }
 
 void PoolEditor::savePoolCommand() {

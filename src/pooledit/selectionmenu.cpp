@@ -216,8 +216,9 @@ Answer SelectionCommands::askClone(const QString& other, const QString& what, co
 void SelectionCommands::saveSelectionPool(const QString& caption) {
     // Written from WorkPool, so that the open pool stays whole even while the Save dialog
     // or an error box lets the background grouping run.
-    const QString path = window_.locateDestFile(window_.comboPoolPath->currentText(), QString(),
-                                                QStringLiteral("vlm"), QStringLiteral("Pool Files"), caption);
+    const QString path =
+        window_.locateDestFile(window_.comboPoolPath->currentText(), QString(), QStringLiteral("vlm"),
+                               QStringLiteral("Pool Files"), caption, ExistingFile::DialogAsks);
     state_.WorkPool = state_.SelectionPool;
     editor_.savePoolFile(path, false);
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "support/appfixture.h"
+#include "support/foldersnapshot.h"
+#include "support/poolbuilder.h"
 #include "support/scripteddialogs.h"
 
 namespace vmfm {
@@ -186,6 +189,132 @@ TEST_F(FileDialogsTest, SaveIntoAMissingFolderThatIsNoFullPathMakesNothing) {
     ASSERT_EQ(dialogs.shown().size(), 1u);  // no file dialog
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Path not found"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Pools"))));
+}
+
+TEST(FileDialogsExtension, ATypedNameWithoutExtensionGetsTheChosenFiltersOne) {
+    const QString pools =
+        QStringLiteral("All Files (*.*)|*.*|Pool Files (*.vlm)|*.vlm|Text Files (*.txt)|*.txt");
+    struct Case {
+        const char* path;
+        QString filter;
+        int index;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"/d/pool", pools, 2, "/d/pool.vlm"},
+        {"/d/notes", pools, 3, "/d/notes.txt"},
+        {"/d/pool", pools, 1, "/d/pool"},  // All Files
+        {"/d/pool.vlm", pools, 2, "/d/pool.vlm"},
+        {"/d/pool.VLM", pools, 2, "/d/pool.VLM"},
+        {"/d/run 2.5", pools, 2, "/d/run 2.5"},  // a "." anywhere is an extension, as for offered names
+        {"/d/.hidden", pools, 2, "/d/.hidden"},
+        {"/d.x/pool", pools, 2, "/d.x/pool.vlm"},  // a "." in a folder name is none
+        {"/d/pool", pools, 0, "/d/pool"},          // no filter known
+        {"/d/pool", pools, 4, "/d/pool"},
+        {"/d/pool", QStringLiteral("Some (*.dna;*.DNA)|*.dna;*.DNA"), 1, "/d/pool.dna"},
+        {"/d/pool", QStringLiteral("Any (*)|*"), 1, "/d/pool"},
+        {"/d/pool", QStringLiteral("Odd (*.v?m)|*.v?m"), 1, "/d/pool"},
+        {"/d/", pools, 2, "/d/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.index));
+        EXPECT_EQ(FileDialogs::WithFilterExtension(QString::fromUtf8(c.path), c.filter, c.index),
+                  QString::fromUtf8(c.result));
+    }
+}
+
+// The Save dialog's choice is completed with the filter the user left selected; the Open
+// dialog's choice is what was chosen.
+TEST_F(FileDialogsTest, OnlyTheSaveDialogCompletesATypedName) {
+    const QString typed = path(QStringLiteral("pool"));
+    const QString pools = QStringLiteral("vlm");
+    struct Case {
+        int filterIndex;  // as the user leaves it; 0 as the dialog opened
+        QString result;
+    };
+    const Case cases[] = {
+        {0, typed + QStringLiteral(".vlm")},
+        {3, typed + QStringLiteral(".txt")},
+        {1, typed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filterIndex);
+        dialogs.expectFile(typed, c.filterIndex);
+        EXPECT_EQ(files.locateDestFile(dir.path(), {}, pools, QStringLiteral("Pool Files"),
+                                       QStringLiteral("Save Pool As"), ExistingFile::DialogAsks),
+                  c.result);
+        EXPECT_EQ(files.CommonDialog2.fileName, c.result);  // offered again next time as saved
+    }
+    dialogs.expectFile(typed);
+    EXPECT_EQ(files.locateSourceFile(dir.path(), {}, pools, QStringLiteral("Pool Files"),
+                                     QStringLiteral("Select Pool File")),
+              typed);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
+}
+
+// Where the caller asks no question of its own, a choice that would replace something is
+// asked about; No goes back to the dialog where the user left it. A link counts as a file even
+// when it leads nowhere; a folder is nothing to replace. A caller that asks its own question
+// is not asked twice.
+TEST_F(FileDialogsTest, TheSaveDialogAsksBeforeReplacingWhereTheCallerDoesNot) {
+    const QString sub = path(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkdir(sub));
+    const QString file = path(QStringLiteral("sub/file.vlm"));
+    test::WriteBytes(file.toStdString(), std::string("pool bytes"));
+    const QString dangling = path(QStringLiteral("sub/dangling.vlm"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("nowhere/x.vlm")), dangling));
+    const QString folder = path(QStringLiteral("sub/folder.vlm"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString fresh = path(QStringLiteral("sub/fresh.vlm"));
+    const test::FolderSnapshot before(dir.path());
+
+    struct Case {
+        QString chosen;
+        bool asked;
+    };
+    const Case cases[] = {{fresh, false}, {file, true}, {dangling, true}, {folder, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        const QString question = c.chosen + QStringLiteral(" already exists.  Do you want to replace it?");
+
+        // The caller asks its own question: the dialog asks none.
+        dialogs.clear();
+        dialogs.expectFile(c.chosen);
+        EXPECT_EQ(files.locateDestFile(dir.path(), {}, QStringLiteral("vlm"), QStringLiteral("Pool Files"),
+                                       QStringLiteral("Save Split Pool (1) As")),
+                  c.chosen);
+        EXPECT_EQ(dialogs.shown().size(), 1u);
+
+        // Yes takes the choice.
+        dialogs.clear();
+        dialogs.expectFile(c.chosen);
+        if (c.asked) dialogs.expectMessage(question, Answer::Yes);
+        EXPECT_EQ(files.locateDestFile(dir.path(), {}, QStringLiteral("vlm"), QStringLiteral("Pool Files"),
+                                       QStringLiteral("Save Pool As"), ExistingFile::DialogAsks),
+                  c.chosen);
+        ASSERT_EQ(dialogs.shown().size(), c.asked ? 2u : 1u);
+        if (!c.asked) continue;
+        EXPECT_EQ(dialogs.last().text, question);
+        EXPECT_EQ(dialogs.last().title, QStringLiteral("Save Pool As"));
+        EXPECT_EQ(dialogs.last().buttons, Buttons::YesNo);
+
+        // No shows the dialog again in the chosen folder with the chosen name and filter; a
+        // cancel there gives nothing.
+        dialogs.clear();
+        dialogs.expectFile(c.chosen, 3);
+        dialogs.expectMessage(question, Answer::No);
+        dialogs.expectFile({});
+        EXPECT_EQ(files.locateDestFile(dir.path(), {}, QStringLiteral("vlm"), QStringLiteral("Pool Files"),
+                                       QStringLiteral("Save Pool As"), ExistingFile::DialogAsks),
+                  QString());
+        ASSERT_EQ(dialogs.shown().size(), 3u);
+        EXPECT_EQ(request().folder, sub);
+        EXPECT_EQ(request().fileName, QFileInfo(c.chosen).fileName());
+        EXPECT_EQ(request().filterIndex, 3);
+        EXPECT_EQ(request().title, QStringLiteral("Save Pool As"));
+    }
+    dialogs.clear();
+    EXPECT_EQ(test::FolderSnapshot(dir.path()).changedSince(before), "");
 }
 
 TEST(FrmVmFileDialogs, FirstCallStartsInTheProgramsFolderWithTheDefaults) {

@@ -4,12 +4,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -126,6 +129,58 @@ TEST_F(QtDialogsTest, FileDialogsStartLargeInAFolderWithNoBogusFileName) {
         EXPECT_GE(size.height(), main.height() * 2 / 3 - 1);
         EXPECT_GE(nameColumn, size.width() / 3);
     }
+}
+
+// The Save dialog hands back the name as typed with the filter the user left selected, and
+// asks nothing itself about a file that is there: the caller completes the name and asks.
+TEST_F(QtDialogsTest, TheSaveDialogReportsTheChosenFilterAndAsksNothingItself) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath(QStringLiteral("pool.txt"));
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    FileRequest request;
+    request.save = true;
+    request.title = QStringLiteral("Save Pool As");
+    request.folder = dir.path();
+    request.filter = QStringLiteral("All Files (*.*)|*.*|Pool Files (*.vlm)|*.vlm|Text Files (*.txt)|*.txt");
+    request.filterIndex = 2;
+    struct Case {
+        const char* typed;
+        int filter;  // selected by the user, counted from 1
+    };
+    const Case cases[] = {{"fresh", 3}, {"fresh", 1}, {"pool.txt", 3}, {"other", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool seen = false;
+        bool asksItself = true;
+        QStringList filters;
+        WhenShown<QFileDialog>(
+            [&](QFileDialog* d) {
+                asksItself = !d->testOption(QFileDialog::DontConfirmOverwrite);
+                filters = d->nameFilters();
+                d->selectNameFilter(filters.value(c.filter - 1));
+                if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    edit->setText(QString::fromLatin1(c.typed));
+                // As the user does: the Save button.
+                if (auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+                    box->button(QDialogButtonBox::Save)->click();
+                if (d->isVisible()) d->reject();
+            },
+            seen);
+        const FileChoice choice = dialogs.chooseFile(request);
+        ASSERT_TRUE(seen);
+        EXPECT_FALSE(asksItself);
+        EXPECT_EQ(filters.size(), 3);
+        EXPECT_EQ(choice.path, dir.filePath(QString::fromLatin1(c.typed)));
+        EXPECT_EQ(choice.filterIndex, c.filter);
+    }
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("kept"));
 }
 
 }  // namespace

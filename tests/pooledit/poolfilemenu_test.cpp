@@ -16,6 +16,7 @@
 #include "pooledit/poolgrouping.h"
 #include "pooledit/poollines.h"
 #include "support/appfixture.h"
+#include "support/foldersnapshot.h"
 #include "support/poolbuilder.h"
 
 namespace vmfm {
@@ -319,6 +320,57 @@ TEST_F(PoolFileMenuTest, SaveAnsweredNoOffersTheOpenFileName) {
     EXPECT_EQ(onDisk(copy), EncodePool(state->GlobalPool));
     EXPECT_EQ(state->openPoolPath, copy.toStdString());
     EXPECT_FALSE(state->openPoolModified);
+}
+
+// Saving under a chosen name asks before a file there is replaced; No goes back to the dialog,
+// and a name typed without extension is saved as a pool file. Nothing else on disk changes.
+TEST_F(PoolFileMenuTest, SaveAsAsksBeforeReplacingAndCompletesATypedName) {
+    const QString path = writePool(QStringLiteral("three.vlm"), test::MakePool(3, 2));
+    const QString other = writePool(QStringLiteral("other.vlm"), test::MakePool(5, 1, true, 9));
+    load(path);
+    state->GlobalPool.neks[1].age = 777;
+    state->openPoolModified = true;
+    const QString replace = other + QStringLiteral(" already exists.  Do you want to replace it?");
+    const QString fresh = app.path(QStringLiteral("pools/fresh"));
+    app.dialogs.clear();
+    const test::FolderSnapshot before(app.dir.path());
+
+    app.dialogs.expectMessage(QStringLiteral("Would you like to save over ") + path, Answer::No);
+    app.dialogs.expectFile(other);
+    app.dialogs.expectMessage(replace, Answer::No);
+    app.dialogs.expectFile(fresh);
+    trigger("mSavePool");
+
+    ASSERT_EQ(app.dialogs.shown().size(), 4u);
+    EXPECT_EQ(app.dialogs.shown()[2].title, QStringLiteral("Save Pool As"));
+    EXPECT_EQ(app.dialogs.last().request.fileName, QStringLiteral("other.vlm"));
+    EXPECT_EQ(onDisk(fresh + QStringLiteral(".vlm")), EncodePool(state->GlobalPool));
+    EXPECT_EQ(test::FolderSnapshot(app.dir.path()).changedSince(before), "pools/fresh.vlm");
+    EXPECT_EQ(state->openPoolPath, (fresh + QStringLiteral(".vlm")).toStdString());
+    EXPECT_FALSE(state->openPoolModified);
+
+    // Yes replaces it, and only it.
+    const test::FolderSnapshot second(app.dir.path());
+    app.dialogs.clear();
+    app.dialogs.expectMessage(QStringLiteral("Would you like to save over "), Answer::No);
+    app.dialogs.expectFile(other);
+    app.dialogs.expectMessage(replace, Answer::Yes);
+    trigger("mSavePool");
+    EXPECT_EQ(onDisk(other), EncodePool(state->GlobalPool));
+    EXPECT_EQ(test::FolderSnapshot(app.dir.path()).changedSince(second), "pools/other.vlm");
+
+    // Without an open file the Save dialog asks the same.
+    state->openPoolPath.clear();
+    state->GlobalPool.neks[1].age = 778;
+    const std::string kept = onDisk(other);
+    const test::FolderSnapshot third(app.dir.path());
+    app.dialogs.clear();
+    app.dialogs.expectFile(other);
+    app.dialogs.expectMessage(replace, Answer::No);
+    app.dialogs.expectFile(QString());
+    trigger("mSavePool");
+    EXPECT_EQ(onDisk(other), kept);
+    EXPECT_EQ(test::FolderSnapshot(app.dir.path()).changedSince(third), "");
 }
 
 // A pool archive folder whose parent is missing: the Save dialog cannot start there, and the

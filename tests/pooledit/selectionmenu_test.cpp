@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include "pooledit/selectionslider.h"
 #include "pooledit/sliders.h"
 #include "support/appfixture.h"
+#include "support/foldersnapshot.h"
 #include "support/poolbuilder.h"
 
 namespace vmfm {
@@ -527,6 +529,42 @@ TEST_F(SelectionMenuTest, SavingASelectionLeavesTheOpenPoolAsItWas) {
     EXPECT_EQ(state->openPoolPath, poolPath("open.vlm").toStdString());
     EXPECT_TRUE(state->openPoolModified);
     EXPECT_EQ(nektoidList()->count(), 4);
+}
+
+// The saves of the marked nektoids and of the marked food bits ask before a file there is
+// replaced; No goes back to the dialog, and a typed name gets the pool file extension.
+TEST_F(SelectionMenuTest, SavingASelectionAsksBeforeReplacingAFile) {
+    struct Case {
+        bool food;
+        const char* clone;
+    };
+    const Case cases[] = {{false, "Would you like the food bits copied"},
+                          {true, "Would you like the nektoids copied"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.food);
+        open(4, 3);
+        QListWidget* list = c.food ? foodList() : nektoidList();
+        mark(list, {2});
+        const QString there = poolPath("there.vlm");
+        test::WriteBytes(there.toStdString(), std::string("someone's pool"));
+        const QString typed = poolPath("picked");
+        const test::FolderSnapshot before(app.dir.path());
+        app.dialogs.clear();
+        app.dialogs.expectMessage(QString::fromLatin1(c.clone), Answer::No);
+        app.dialogs.expectFile(there);
+        app.dialogs.expectMessage(there + QStringLiteral(" already exists.  Do you want to replace it?"),
+                                  Answer::No);
+        app.dialogs.expectFile(typed);
+        if (c.food)
+            editor->selectionCommands->saveSelectedFood();
+        else
+            editor->selectionCommands->saveSelectedPoolSpecies();
+        EXPECT_EQ(onDisk(there), "someone's pool");
+        PoolRecord saved = c.food ? with({}, {2}) : with({2}, {});
+        EXPECT_EQ(onDisk(typed + QStringLiteral(".vlm")), EncodePool(saved));
+        EXPECT_EQ(test::FolderSnapshot(app.dir.path()).changedSince(before), "pools/picked.vlm");
+        QFile::remove(typed + QStringLiteral(".vlm"));
+    }
 }
 
 }  // namespace

@@ -32,15 +32,15 @@ void ScriptedDialogs::clear() {
 }
 
 void ScriptedDialogs::expectMessage(const QString& contains, Answer answer) {
-    queue_.push_back({Kind::Message, contains, answer, {}});
+    queue_.push_back({Kind::Message, contains, answer, {}, 0});
 }
 
 void ScriptedDialogs::expectInput(const QString& contains, const QString& reply) {
-    queue_.push_back({Kind::Input, contains, Answer::Ok, reply});
+    queue_.push_back({Kind::Input, contains, Answer::Ok, reply, 0});
 }
 
-void ScriptedDialogs::expectFile(const QString& reply) {
-    queue_.push_back({Kind::File, {}, Answer::Ok, reply});
+void ScriptedDialogs::expectFile(const QString& reply, int filterIndex) {
+    queue_.push_back({Kind::File, {}, Answer::Ok, reply, filterIndex});
 }
 
 bool ScriptedDialogs::take(Kind kind, const QString& text, Expected& out) {
@@ -77,11 +77,12 @@ QString ScriptedDialogs::showInput(const QString& prompt, const QString& title, 
     return e.reply;
 }
 
-QString ScriptedDialogs::file(const FileRequest& request) {
+FileChoice ScriptedDialogs::chooseFile(const FileRequest& request) {
     shown_.push_back({Kind::File, request.title, request.title, Buttons::OkCancel, {}, request});
     Expected e;
     if (!take(Kind::File, request.title, e)) return {};
-    return e.reply;
+    if (e.reply.isEmpty()) return {};
+    return {e.reply, e.filterIndex > 0 ? e.filterIndex : request.filterIndex};
 }
 
 }  // namespace vmfm::test

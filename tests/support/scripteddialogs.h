@@ -27,8 +27,9 @@ public:
     void expectMessage(const QString& contains, Answer answer = Answer::Ok);
     // The next prompt must be an input prompt whose text contains `contains`.
     void expectInput(const QString& contains, const QString& reply);
-    // The next prompt must be a file dialog; `reply` empty cancels it.
-    void expectFile(const QString& reply);
+    // The next prompt must be a file dialog; `reply` empty cancels it. `filterIndex` is the
+    // filter entry the user leaves selected; 0 leaves the one the dialog opened with.
+    void expectFile(const QString& reply, int filterIndex = 0);
 
     // Expected prompts that never came fail the test, whether it checks pending() or not.
     ~ScriptedDialogs() override;
@@ -39,7 +40,7 @@ public:
     // Forgets what was shown; an expected prompt still waiting fails the test.
     void clear();
 
-    QString file(const FileRequest& request) override;
+    FileChoice chooseFile(const FileRequest& request) override;
 
 protected:
     Answer showMessage(const QString& text, const QString& title, Buttons buttons) override;
@@ -51,6 +52,7 @@ private:
         QString contains;
         Answer answer = Answer::Ok;
         QString reply;
+        int filterIndex = 0;
     };
     bool take(Kind kind, const QString& text, Expected& out);
 
