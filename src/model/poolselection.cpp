@@ -1,6 +1,7 @@
 #include "model/poolselection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "model/numbers.h"
@@ -29,7 +30,10 @@ void ReviveNektoids(PoolRecord& pool, const std::vector<bool>& chosen) {
 double FeedShare(const PoolRecord& pool, std::size_t listed, std::size_t chosenCount) {
     double energy = 0;
     const std::size_t n = std::min({listed, pool.nekUsed(), pool.neks.size()});
-    for (std::size_t k = 0; k < n; ++k) energy += static_cast<double>(pool.neks[k].energy);
+    // An energy that is no finite number (a damaged record) is left out: it would make every
+    // share the same non-number.
+    for (std::size_t k = 0; k < n; ++k)
+        if (std::isfinite(pool.neks[k].energy)) energy += static_cast<double>(pool.neks[k].energy);
     // Wide enough for any food count a file can hold.
     const std::int64_t room = (static_cast<std::int64_t>(kFeedFoodRoom) - pool.foodCount) *
                               static_cast<std::int64_t>(kFeedEnergyPerFood);

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "app/focusreturn.h"
@@ -59,16 +60,21 @@ std::size_t usedFood(const PoolRecord& pool) {
 }
 
 // Smallest and largest position of the rows; a value is replaced only by a strictly
-// smaller (larger) one, so that no selection leaves the box at 4000 .. -4000.
+// smaller (larger) one, so that no selection leaves the box at 4000 .. -4000. A position that
+// is no finite number (a damaged record) is left out: it would carry every other one with it.
 template <class Record>
 Box boxOf(const std::vector<Record>& records, const std::vector<int>& rows) {
     Box b;
     for (int k : rows) {
         const Record& r = records[static_cast<std::size_t>(k)];
-        if (r.x < b.minX) b.minX = r.x;
-        if (r.x > b.maxX) b.maxX = r.x;
-        if (r.y < b.minY) b.minY = r.y;
-        if (r.y > b.maxY) b.maxY = r.y;
+        if (std::isfinite(r.x)) {
+            if (r.x < b.minX) b.minX = r.x;
+            if (r.x > b.maxX) b.maxX = r.x;
+        }
+        if (std::isfinite(r.y)) {
+            if (r.y < b.minY) b.minY = r.y;
+            if (r.y > b.maxY) b.maxY = r.y;
+        }
     }
     return b;
 }
@@ -135,36 +141,53 @@ Span spanOf(const Box& b, bool xAxis) {
     return xAxis ? Span{b.minX, b.maxX} : Span{b.minY, b.maxY};
 }
 
-// Moves the rows so that the centre of their box on the axis comes to `value`.
-template <class Record, class Place>
-void ShiftRows(std::vector<Record>& records, const std::vector<int>& rows, bool xAxis, int value,
-               Place place) {
-    const Span s = spanOf(boxOf(records, rows), xAxis);
-    const float extent = StoreF32(static_cast<double>(s.largest) - s.smallest);
-    const float shift = StoreF32(value - (s.smallest + extent / 2.0));
+// What a move or spread did: whether the box had any extent to spread, and whether any
+// position changed.
+struct Moved {
+    bool spread = true;
+    bool changed = false;
+};
+
+// Places each row with a finite position on the axis where `to` says; a damaged record stays
+// as it was read.
+template <class Record, class Place, class To>
+bool PlaceRows(std::vector<Record>& records, const std::vector<int>& rows, bool xAxis, Place place, To to) {
     float Record::*pos = xAxis ? &Record::x : &Record::y;
+    bool changed = false;
     for (int k : rows) {
         Record& r = records[static_cast<std::size_t>(k)];
-        place(r, StoreF32(static_cast<double>(r.*pos) + shift));
+        if (!std::isfinite(r.*pos)) continue;
+        const float next = to(r.*pos);
+        if (next != r.*pos) changed = true;
+        place(r, next);
     }
+    return changed;
 }
 
-// Scales the rows' positions on the axis about their centre so that their extent becomes
-// `value`. False, with nothing moved, when the extent is 0.
+// Moves the rows so that the centre of their box on the axis comes to `value`.
 template <class Record, class Place>
-bool SpreadRows(std::vector<Record>& records, const std::vector<int>& rows, bool xAxis, int value,
+Moved ShiftRows(std::vector<Record>& records, const std::vector<int>& rows, bool xAxis, int value,
                 Place place) {
     const Span s = spanOf(boxOf(records, rows), xAxis);
     const float extent = StoreF32(static_cast<double>(s.largest) - s.smallest);
-    if (extent == 0) return false;
+    const float shift = StoreF32(value - (s.smallest + extent / 2.0));
+    return {true, PlaceRows(records, rows, xAxis, place,
+                            [shift](float at) { return StoreF32(static_cast<double>(at) + shift); })};
+}
+
+// Scales the rows' positions on the axis about their centre so that their extent becomes
+// `value`. Nothing moves, and no spread is done, when the extent is 0.
+template <class Record, class Place>
+Moved SpreadRows(std::vector<Record>& records, const std::vector<int>& rows, bool xAxis, int value,
+                 Place place) {
+    const Span s = spanOf(boxOf(records, rows), xAxis);
+    const float extent = StoreF32(static_cast<double>(s.largest) - s.smallest);
+    if (extent == 0) return {false, false};
     const float centre = StoreF32((static_cast<double>(s.smallest) + s.largest) / 2);
     const float factor = StoreF32(value / static_cast<double>(extent));
-    float Record::*pos = xAxis ? &Record::x : &Record::y;
-    for (int k : rows) {
-        Record& r = records[static_cast<std::size_t>(k)];
-        place(r, StoreF32((r.*pos - static_cast<double>(centre)) * factor + centre));
-    }
-    return true;
+    return {true, PlaceRows(records, rows, xAxis, place, [centre, factor](float at) {
+                return StoreF32((at - static_cast<double>(centre)) * factor + centre);
+            })};
 }
 
 }  // namespace
@@ -313,35 +336,47 @@ void PoolSliders::fit(const Set& set, const QListWidget* list, bool nektoids) {
 
 // ---- moving and spreading ----------------------------------------------------------------
 
+// A move or spread that changed a position is an edit of the open pool, which closing or
+// loading another pool must not drop without asking.
+void PoolSliders::noteMoved(bool changed) {
+    if (changed) state_.openPoolModified = true;
+}
+
 void PoolSliders::moveNektoids(Axis axis, int value) {
     const AxisFields& fields = axis == Axis::X ? kAxisX : kAxisY;
-    ShiftRows(state_.GlobalPool.neks, checkedRows(editor_.lstSpeciatePool, usedNektoids(state_.GlobalPool)),
-              axis == Axis::X, value, [&fields](NektoidRecord& n, float to) { placeRigidly(n, fields, to); });
+    noteMoved(ShiftRows(state_.GlobalPool.neks,
+                        checkedRows(editor_.lstSpeciatePool, usedNektoids(state_.GlobalPool)), axis == Axis::X,
+                        value, [&fields](NektoidRecord& n, float to) { placeRigidly(n, fields, to); })
+                  .changed);
     editor_.populateSpeciatePoolList();
 }
 
 void PoolSliders::spreadNektoids(Axis axis, int value) {
     const AxisFields& fields = axis == Axis::X ? kAxisX : kAxisY;
-    if (!SpreadRows(state_.GlobalPool.neks,
-                    checkedRows(editor_.lstSpeciatePool, usedNektoids(state_.GlobalPool)), axis == Axis::X,
-                    value, [&fields](NektoidRecord& n, float to) { placeRigidly(n, fields, to); }))
-        return;
+    const Moved moved =
+        SpreadRows(state_.GlobalPool.neks, checkedRows(editor_.lstSpeciatePool, usedNektoids(state_.GlobalPool)),
+                   axis == Axis::X, value, [&fields](NektoidRecord& n, float to) { placeRigidly(n, fields, to); });
+    if (!moved.spread) return;
+    noteMoved(moved.changed);
     setSpeciatePoolSliders();
     editor_.populateSpeciatePoolList();
 }
 
 void PoolSliders::moveFood(Axis axis, int value) {
     float FoodBit::*pos = axis == Axis::X ? kAxisX.food : kAxisY.food;
-    ShiftRows(state_.GlobalPool.food, checkedRows(editor_.lstPoolFood, usedFood(state_.GlobalPool)),
-              axis == Axis::X, value, [pos](FoodBit& f, float to) { f.*pos = to; });
+    noteMoved(ShiftRows(state_.GlobalPool.food, checkedRows(editor_.lstPoolFood, usedFood(state_.GlobalPool)),
+                        axis == Axis::X, value, [pos](FoodBit& f, float to) { f.*pos = to; })
+                  .changed);
     editor_.populateFoodList();
 }
 
 void PoolSliders::spreadFood(Axis axis, int value) {
     float FoodBit::*pos = axis == Axis::X ? kAxisX.food : kAxisY.food;
-    if (!SpreadRows(state_.GlobalPool.food, checkedRows(editor_.lstPoolFood, usedFood(state_.GlobalPool)),
-                    axis == Axis::X, value, [pos](FoodBit& f, float to) { f.*pos = to; }))
-        return;
+    const Moved moved = SpreadRows(state_.GlobalPool.food,
+                                   checkedRows(editor_.lstPoolFood, usedFood(state_.GlobalPool)), axis == Axis::X,
+                                   value, [pos](FoodBit& f, float to) { f.*pos = to; });
+    if (!moved.spread) return;
+    noteMoved(moved.changed);
     setFoodSliders();
     editor_.populateFoodList();
 }

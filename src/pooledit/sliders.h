@@ -90,6 +90,7 @@ private:
     void spreadNektoids(Axis axis, int value);
     void moveFood(Axis axis, int value);
     void spreadFood(Axis axis, int value);
+    void noteMoved(bool changed);
 
     frmVmFile& window_;
     PoolEditor& editor_;

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QTimer>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <span>
 
@@ -300,6 +301,31 @@ TEST_F(SelectionMenuTest, FeedSharesTheBudgetLeftInThePool) {
     EXPECT_EQ(state->GlobalPool.neks[0].energy, 194900.0f);
     EXPECT_EQ(state->GlobalPool.neks[1].energy, 50.0f);
     EXPECT_EQ(state->GlobalPool.neks[2].energy, 50.0f);
+}
+
+// A pool file with one damaged energy: the share of the others is what it would be without
+// it, and the damaged nektoid keeps its record as read.
+TEST_F(SelectionMenuTest, FeedLeavesADamagedEnergyOutOfTheSum) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        PoolRecord file = test::MakePool(4, 100, true, 3);
+        for (auto& n : file.neks) n.energy = 100.0f;
+        file.neks[2].energy = bad;
+        const QString path = poolPath("damaged.vlm");
+        test::WriteBytes(path.toStdString(), EncodePool(file));
+        app.dialogs.clear();
+        state->openPoolModified = false;  // the last round's feeding is not saved
+        app.dialogs.expectFile(path);
+        trigger("mLoadPool");
+        ASSERT_EQ(nektoidList()->count(), 4);
+        const NektoidRecord damaged = state->GlobalPool.neks[2];
+        // Room for 3,900 more food bits: each marked nektoid gets the largest share of 50.
+        mark(nektoidList(), all(4));
+        trigger("mSelectPoolFeed");
+        for (std::size_t k : {0u, 1u, 3u}) EXPECT_EQ(state->GlobalPool.neks[k].energy, 150.0f) << k;
+        EXPECT_EQ(std::memcmp(&state->GlobalPool.neks[2], &damaged, sizeof damaged), 0);
+    }
 }
 
 TEST_F(SelectionMenuTest, DeleteAsksFirstAndCancelChangesNothing) {

@@ -4,19 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "model/appstate.h"
+#include "model/poolfile.h"
 #include "pooledit/pooleditor.h"
 #include "pooledit/selectionslider.h"
 #include "support/appfixture.h"
+#include "support/foldersnapshot.h"
 #include "support/poolbuilder.h"
 
 namespace vmfm {
@@ -133,7 +140,7 @@ TEST_F(SlidersTest, MovingShiftsTheSelectedNektoidsWithTheirBodies) {
     EXPECT_EQ(nek(3).x, before3.x);  // not selected
     EXPECT_TRUE(editor->lstSpeciatePool->item(2)->text().contains(QStringLiteral("@ 1200X, 20Y")));
     EXPECT_EQ(editor->lstSpeciatePool->item(2)->checkState(), Qt::Checked);
-    EXPECT_FALSE(state->openPoolModified);
+    EXPECT_TRUE(state->openPoolModified);  // an edit: loading or closing asks first
     EXPECT_FALSE(state->busyFlag);
 
     // Y moves y, prevY and the points' y the same way.
@@ -165,7 +172,7 @@ TEST_F(SlidersTest, SpreadingScalesPositionsAboutTheCentreAndMovesBodiesRigidly)
     EXPECT_EQ(sliders->SliderSpeciatePoolNektoidX->minimum(), -3600);
     EXPECT_EQ(sliders->SliderSpeciatePoolNektoidX->maximum(), 3600);
     EXPECT_TRUE(editor->lstSpeciatePool->item(0)->text().contains(QStringLiteral("@ -200X")));
-    EXPECT_FALSE(state->openPoolModified);
+    EXPECT_TRUE(state->openPoolModified);
 
     // Height spreads y: 0, 10, 20 to an extent of 100 about 10.
     sliders->SliderSpeciatePoolNektoidHeight->setValue(100);
@@ -256,6 +263,7 @@ TEST_F(SlidersTest, WithNothingSelectedNoSliderMovesAnything) {
         EXPECT_EQ(nek(k).x, before.neks[k].x);
         EXPECT_EQ(nek(k).y, before.neks[k].y);
     }
+    EXPECT_FALSE(state->openPoolModified);
 }
 
 TEST_F(SlidersTest, OneSelectedNektoidMovesButDoesNotSpread) {
@@ -267,9 +275,12 @@ TEST_F(SlidersTest, OneSelectedNektoidMovesButDoesNotSpread) {
     sliders->SliderSpeciatePoolNektoidX->setValue(-2500);
     EXPECT_EQ(nek(1).x, -2500.0f);
     EXPECT_EQ(nek(0).x, 100.0f);
-    // A spread of a zero extent changes nothing.
+    EXPECT_TRUE(state->openPoolModified);
+    // A spread of a zero extent changes nothing, and is no edit.
+    state->openPoolModified = false;
     sliders->SliderSpeciatePoolNektoidWidth->setValue(500);
     EXPECT_EQ(nek(1).x, -2500.0f);
+    EXPECT_FALSE(state->openPoolModified);
 }
 
 TEST_F(SlidersTest, HandlersDoNothingWhileBusy) {
@@ -280,6 +291,7 @@ TEST_F(SlidersTest, HandlersDoNothingWhileBusy) {
     sliders->SliderSpeciatePoolNektoidWidth->setValue(2000);
     EXPECT_EQ(nek(0).x, 0.0f);
     EXPECT_EQ(nek(1).x, 100.0f);
+    EXPECT_FALSE(state->openPoolModified);
     state->busyFlag = false;
 }
 
@@ -309,7 +321,77 @@ TEST_F(SlidersTest, FoodSlidersMoveAndSpreadTheSelectedFoodBits) {
     EXPECT_EQ(food(3).x, -700.0f);  // not selected
     EXPECT_EQ(food(3).y, -700.0f);
     EXPECT_TRUE(editor->lstPoolFood->item(2)->text().contains(QStringLiteral("1400X")));
-    EXPECT_FALSE(state->openPoolModified);
+    EXPECT_TRUE(state->openPoolModified);
+}
+
+// A move with the sliders is an edit like any other: loading another pool asks first, and
+// Yes saves the moved pool over its file, which is the only file that changes.
+TEST_F(SlidersTest, AMoveIsNotDroppedWithoutTheQuestion) {
+    ASSERT_TRUE(QDir(app.dir.path()).mkpath(QStringLiteral("pools")));
+    const QString path = app.path(QStringLiteral("pools/moved.vlm"));
+    test::WriteBytes(path.toStdString(), EncodePool(test::MakePool(3, 2)));
+    window->comboPoolPath->setEditText(app.path(QStringLiteral("pools")));
+    app.dialogs.expectFile(path);
+    window->findChild<QAction*>(QStringLiteral("mLoadPool"))->trigger();
+    ASSERT_EQ(editor->lstSpeciatePool->count(), 3);
+    app.dialogs.clear();
+    checkNektoids({0, 1});
+    const float centre = static_cast<float>(sliders->SliderSpeciatePoolNektoidX->value());
+    const test::FolderSnapshot before(app.dir.path());
+
+    sliders->SliderSpeciatePoolNektoidX->setValue(static_cast<int>(centre) + 300);
+    EXPECT_TRUE(state->openPoolModified);
+    const std::string moved = EncodePool(state->GlobalPool);
+
+    app.dialogs.expectMessage(QStringLiteral("Save changes before opening another file?"), Answer::Yes);
+    app.dialogs.expectFile(QString());
+    window->findChild<QAction*>(QStringLiteral("mLoadPool"))->trigger();
+    EXPECT_EQ(app.dialogs.shown().front().title, QStringLiteral("File Has Changed"));
+    EXPECT_EQ(test::ReadBytes(path.toStdString()), moved);
+    EXPECT_EQ(test::FolderSnapshot(app.dir.path()).changedSince(before), "pools/moved.vlm");
+}
+
+// A position that is no finite number is left out of the centre and the extent the sliders
+// show and work from; the damaged record keeps every byte as read, the others move as if it
+// were not selected.
+TEST_F(SlidersTest, ADamagedPositionMovesNothingElse) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (float bad : {inf, -inf, nan}) {
+        SCOPED_TRACE(bad);
+        openNektoids({0, bad, 400});
+        state->GlobalPool.neks[1].y = bad;
+        editor->lstSpeciatePool->clear();
+        editor->populateSpeciatePoolList();
+        const NektoidRecord damaged = nek(1);
+        checkNektoids({0, 1, 2});
+        EXPECT_EQ(sliders->SliderSpeciatePoolNektoidX->value(), 200);
+        EXPECT_EQ(sliders->SliderSpeciatePoolNektoidWidth->value(), 400);
+        EXPECT_EQ(sliders->SliderSpeciatePoolNektoidY->value(), 10);  // y of 0 and 20
+
+        sliders->SliderSpeciatePoolNektoidX->setValue(1000);
+        EXPECT_EQ(nek(0).x, 800.0f);
+        EXPECT_EQ(nek(2).x, 1200.0f);
+        sliders->SliderSpeciatePoolNektoidWidth->setValue(800);
+        EXPECT_EQ(nek(0).x, 600.0f);
+        EXPECT_EQ(nek(2).x, 1400.0f);
+        sliders->SliderSpeciatePoolNektoidHeight->setValue(40);
+        EXPECT_EQ(nek(0).y, -10.0f);
+        EXPECT_EQ(nek(2).y, 30.0f);
+        EXPECT_EQ(std::memcmp(&nek(1), &damaged, sizeof damaged), 0);
+        EXPECT_TRUE(std::isfinite(nek(0).prevX) && std::isfinite(nek(2).segments[0].points[0].x));
+
+        openFood({{0, 0}, {bad, bad}, {400, 100}});
+        const FoodBit food = state->GlobalPool.food[1];
+        checkFood({0, 1, 2});
+        EXPECT_EQ(sliders->SliderFoodX->value(), 200);
+        sliders->SliderFoodX->setValue(-1000);
+        sliders->SliderFoodHeight->setValue(200);
+        EXPECT_EQ(state->GlobalPool.food[0].x, -1200.0f);
+        EXPECT_EQ(state->GlobalPool.food[2].x, -800.0f);
+        EXPECT_EQ(state->GlobalPool.food[0].y, -50.0f);
+        EXPECT_EQ(std::memcmp(&state->GlobalPool.food[1], &food, sizeof food), 0);
+    }
 }
 
 // A user dragging the thumb moves the selection once, when the thumb is let go.
