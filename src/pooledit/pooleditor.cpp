@@ -340,25 +340,28 @@ void PoolEditor::initiateLoadPoolFile() {
     const std::string previousPath = state_.openPoolPath;
     const bool previousModified = state_.openPoolModified;
 
+    // A cancelled dialog changes nothing: the lists keep the open pool, its marks and groups.
+    const QString chosen = window_.locateSourceFile(poolArchiveFolder(), QString(), QStringLiteral("vlm"),
+                                                    QStringLiteral("Velmorra Files"),
+                                                    QStringLiteral("Select Pool File"));
+    if (chosen.isEmpty()) return;
+
     lstSpeciatePool->clear();
     lstPoolFood->clear();
-
-    state_.openPoolPath =
-        ss(window_.locateSourceFile(poolArchiveFolder(), QString(), QStringLiteral("vlm"),
-                                    QStringLiteral("Velmorra Files"), QStringLiteral("Select Pool File")));
-    if (state_.openPoolPath.empty()) return;
-
-    const QString chosen = qs(state_.openPoolPath);
+    state_.openPoolPath = ss(chosen);
     const bool read = loadPoolFile(chosen, true);
     state_.openPoolModified = false;
 
     if (!read) {
-        // A name with no file behind it reads nothing and is said so; otherwise the reader has
-        // reported why the file could not be read. The open pool is still the one from before:
-        // show it again under its own name, so that a later save cannot write it over the
-        // file that failed to load.
-        if (!QFileInfo(chosen).isFile())
-            dialogs_.message(QStringLiteral("File not found: ") + chosen,
+        // A name with no regular file behind it reads nothing and is said so; otherwise the
+        // reader has reported why the file could not be read. The open pool is still the one
+        // from before: show it again under its own name, so that a later save cannot write it
+        // over the file that failed to load.
+        const QFileInfo info(chosen);
+        if (!info.isFile())
+            dialogs_.message((info.exists() ? QStringLiteral("Not a regular file: ")
+                                            : QStringLiteral("File not found: ")) +
+                                 chosen,
                              QStringLiteral("Velmorra File Manager - Load Pool File"), Buttons::Ok);
         state_.openPoolPath = previousPath;
         state_.openPoolModified = previousModified;

@@ -4,11 +4,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QTimer>
+#include <sys/stat.h>
 
 #include "model/appstate.h"
 #include "model/poolfile.h"
@@ -211,18 +213,83 @@ TEST_F(PoolFileMenuTest, YesSavesTheChangesBeforeOpening) {
     EXPECT_FALSE(state->openPoolModified);
 }
 
-TEST_F(PoolFileMenuTest, CancelledOpenDialogLeavesTheListsEmpty) {
-    load(writePool(QStringLiteral("three.vlm"), test::MakePool(3, 2)));
+// Cancelling the Open dialog changes nothing: the lists show the open pool with its marks and
+// groups, and a save afterwards writes the pool the user sees over its own file.
+TEST_F(PoolFileMenuTest, CancelledOpenDialogChangesNothing) {
+    const QString path = writePool(QStringLiteral("three.vlm"), test::MakePool(3, 2));
+    load(path);
+    nektoids()->item(1)->setCheckState(Qt::Checked);
+    nektoids()->item(2)->setData(Qt::UserRole, 1);
+    food()->item(0)->setCheckState(Qt::Checked);
+    const QStringList lines = {nektoids()->item(0)->text(), nektoids()->item(1)->text(),
+                               nektoids()->item(2)->text()};
+    state->GlobalPool.neks[0].age = 999;
+    state->openPoolModified = true;
     state->poolSpeciationPending = false;
+    app.dialogs.clear();
+    const test::FolderSnapshot before(app.dir.path());
+
+    app.dialogs.expectMessage(QStringLiteral("Save changes before opening another file?"), Answer::No);
     app.dialogs.expectFile(QString());
     trigger("mLoadPool");
 
-    EXPECT_EQ(nektoids()->count(), 0);
-    EXPECT_EQ(food()->count(), 0);
-    EXPECT_TRUE(state->openPoolPath.empty());
-    EXPECT_EQ(state->GlobalPool.nekCount, 3);
+    ASSERT_EQ(nektoids()->count(), 3);
+    ASSERT_EQ(food()->count(), 2);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(nektoids()->item(k)->text(), lines[k]) << k;
+    EXPECT_EQ(nektoids()->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(nektoids()->item(2)->data(Qt::UserRole).toInt(), 1);
+    EXPECT_EQ(food()->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(state->openPoolPath, path.toStdString());
+    EXPECT_TRUE(state->openPoolModified);
     EXPECT_TRUE(state->poolLoaded);
     EXPECT_FALSE(state->poolSpeciationPending);
+    EXPECT_EQ(test::FolderSnapshot(app.dir.path()).changedSince(before), "");
+
+    app.dialogs.expectMessage(QStringLiteral("Would you like to save over ") + path, Answer::Yes);
+    trigger("mSavePool");
+    EXPECT_EQ(onDisk(path), EncodePool(state->GlobalPool));
+    EXPECT_EQ(state->GlobalPool.neks[0].age, 999);
+}
+
+// A pipe or a folder chosen as the pool file is said to be no regular file, a name with
+// nothing behind it (a link that leads nowhere too) not to be found; nothing is opened, the
+// open pool stays, and nothing on disk changes.
+TEST_F(PoolFileMenuTest, AChoiceThatIsNoRegularFileIsSaidSo) {
+    const QString first = writePool(QStringLiteral("three.vlm"), test::MakePool(3, 2));
+    load(first);
+    const QString pipe = app.path(QStringLiteral("pools/pipe.vlm"));
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const QString folder = app.path(QStringLiteral("pools/folder.vlm"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString toFolder = app.path(QStringLiteral("pools/tofolder.vlm"));
+    ASSERT_TRUE(QFile::link(folder, toFolder));
+    const QString dangling = app.path(QStringLiteral("pools/dangling.vlm"));
+    ASSERT_TRUE(QFile::link(app.path(QStringLiteral("pools/gone.vlm")), dangling));
+    const test::FolderSnapshot before(app.dir.path());
+
+    struct Case {
+        QString chosen;
+        const char* said;
+    };
+    const Case cases[] = {
+        {pipe, "Not a regular file: "},
+        {folder, "Not a regular file: "},
+        {toFolder, "Not a regular file: "},
+        {dangling, "File not found: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        app.dialogs.clear();
+        app.dialogs.expectFile(c.chosen);
+        app.dialogs.expectMessage(QString::fromLatin1(c.said) + c.chosen);
+        trigger("mLoadPool");
+        EXPECT_EQ(app.dialogs.last().text, QString::fromLatin1(c.said) + c.chosen);
+        EXPECT_EQ(app.dialogs.last().title, QStringLiteral("Velmorra File Manager - Load Pool File"));
+        EXPECT_EQ(state->openPoolPath, first.toStdString());
+        EXPECT_EQ(nektoids()->count(), 3);
+        EXPECT_EQ(food()->count(), 2);
+    }
+    EXPECT_EQ(test::FolderSnapshot(app.dir.path()).changedSince(before), "");
 }
 
 TEST_F(PoolFileMenuTest, NegativeCountsAreReportedAndNothingIsListed) {
