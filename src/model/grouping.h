@@ -67,6 +67,9 @@ public:
 
     // Runs one slice of at most about kSliceSeconds.
     void runSlice(GroupingList& list, const GroupingSlice& slice);
+    // Drops a pass under way, for a list whose entries were all replaced or added to: the next
+    // slice with the request set starts a pass from entry 0 over the entries as they are then.
+    void startAfresh() { inProgress_ = false; }
 
     bool inProgress() const { return inProgress_; }
     int nextEntry() const { return i_; }

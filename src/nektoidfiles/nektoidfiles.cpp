@@ -247,6 +247,8 @@ void NektoidFiles::initiateLoadNektoidArchive() {
 }
 
 void NektoidFiles::showNewList() {
+    // A pass over the list from before would go on over entries it never saw.
+    grouping_->startAfresh();
     groups->restoreNektoidSpeciateScroll();
     if (groups->comboSpeciateNektoidGroup->currentIndex() == kExtendedSpecies)
         lstSpeciateNektoids->setEnabled(false);

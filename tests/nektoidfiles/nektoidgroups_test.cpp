@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "app/dlgnotification.h"
 #include "nektoidfiles/geneeditor.h"
 #include "nektoidfixture.h"
 #include "pooledit/poolgrouping.h"
@@ -57,6 +58,47 @@ TEST_F(NektoidGroupsTest, TheRealTimerGroupsTheListAndEnablesIt) {
     EXPECT_TRUE(list()->isEnabled());
     EXPECT_EQ(groupNumbers(), (std::vector<int>{0, 0, 1, 0, 2}));
     EXPECT_EQ(lines()[2], QStringLiteral("{1}, f2.dna"));
+}
+
+// A load or an import while a grouping pass spans several slices: the pass starts afresh over
+// the new list, rather than going on over entries it never saw.
+TEST_F(NektoidGroupsTest, ALoadOrAnImportStartsTheGroupingAfresh) {
+    const GeneSequence a = GenesFromSeed(21), b = GenesFromSeed(22), c = GenesFromSeed(23);
+    for (bool import : {false, true}) {
+        SCOPED_TRACE(import ? "import" : "load");
+        loadFive();
+        // Each reading of the clock 0.7 seconds on: the slice groups two entries and stops.
+        app.clock.step = 0.7f;
+        room->speciateNektoidList();
+        app.clock.step = 0;
+        ASSERT_TRUE(room->grouping().inProgress());
+        ASSERT_EQ(room->grouping().nextEntry(), 2);
+        app.dialogs.clear();
+
+        std::vector<int> expected;
+        if (!import) {
+            load(folderOf(QStringLiteral("g"),
+                          {a, ChangedRange(a, 0, 5), b, c, ChangedRange(c, 990), GenesFromSeed(24)}));
+            expected = {0, 0, 1, 2, 2, 3};
+        } else {
+            PoolRecord pool = test::MakePool(0, 2);
+            pool.neks = {test::MakeNektoid(1, b), test::MakeNektoid(2, ChangedRange(b, 0, 5)),
+                         test::MakeNektoid(3, ChangedRange(GenesFromSeed(11), 100, 105))};
+            pool.nekCount = 3;
+            state->GlobalPool = pool;
+            state->openPoolPath = app.path(QStringLiteral("pond.vlm")).toStdString();
+            state->poolLoaded = true;
+            app.dialogs.expectMessage(QStringLiteral("Would you like to import the nektoids"), Answer::Yes);
+            room->mImportNektoids->trigger();
+            expected = {0, 0, 1, 0, 2, 3, 3, 0};  // after the five of loadFive
+        }
+        ASSERT_EQ(list()->count(), static_cast<int>(expected.size()));
+        groupAll();
+        EXPECT_EQ(groupNumbers(), expected);
+        for (const QString& line : lines()) EXPECT_FALSE(line.startsWith(QStringLiteral("{-1}"))) << line.toStdString();
+        EXPECT_TRUE(list()->isEnabled());
+        if (dlgNotification* note = w->notificationWindow()) note->close();
+    }
 }
 
 // The list is hidden while grouping rewrites its lines, which moves the keyboard focus on to

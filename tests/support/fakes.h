@@ -12,8 +12,13 @@ namespace vmfm::test {
 class FakeClock : public Clock {
 public:
     float seconds = 36000.0f;  // 10:00:00
+    float step = 0;            // added after every reading, for work that watches the clock
     QDateTime dateTime{QDate(2026, 12, 18), QTime(10, 0, 0)};
-    float secondsSinceMidnight() override { return seconds; }
+    float secondsSinceMidnight() override {
+        const float t = seconds;
+        seconds += step;
+        return t;
+    }
     QDateTime now() override { return dateTime; }
     void advance(float s) { seconds += s; }
 };
