@@ -178,7 +178,7 @@ bool ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName,
 }
 
 bool ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool,
-                  const std::function<void(std::size_t)>& afterChunk) {
+                  const std::function<void(std::size_t)>& afterChunk, VersionMessage versionMessage) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fileName.empty() || !fs::is_regular_file(fileName, ec)) return false;
@@ -217,7 +217,10 @@ bool ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName,
 
     switch (result) {
         case PoolDecode::BadVersion:
-            host.showMessage("Not a Velmorra 4 or 5 data file", kAppTitle);
+            host.showMessage(versionMessage == VersionMessage::NamingFile
+                                 ? "Not a Velmorra 4 or 5 data file: " + fileName
+                                 : std::string("Not a Velmorra 4 or 5 data file"),
+                             kAppTitle);
             return false;
         case PoolDecode::Truncated:
             return fail(kShortFile);

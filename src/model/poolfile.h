@@ -23,10 +23,16 @@ constexpr std::size_t kMaxPoolFileBytes = std::size_t{128} << 20;
 // short for its counts, or of another version, leaves in WorkPool what came before that.
 bool ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool);
 
+// How a file of another version is reported: by the message alone, where the user chose the
+// file, or with the file's name after it, where a command reads a folder full of files.
+enum class VersionMessage { Plain, NamingFile };
+
 // The same, calling afterChunk with the bytes read so far after every read from the file: a
-// place for a test to change the file, or fail, in the middle of a read.
+// place for a test to change the file, or fail, in the middle of a read. A file of another
+// version is reported as versionMessage says.
 bool ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool,
-                  const std::function<void(std::size_t)>& afterChunk);
+                  const std::function<void(std::size_t)>& afterChunk,
+                  VersionMessage versionMessage = VersionMessage::Plain);
 
 // With globalPool first copies GlobalPool into WorkPool; then writes WorkPool to fileName.
 // The target is replaced only once the new file is complete.

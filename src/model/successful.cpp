@@ -361,7 +361,7 @@ void GetSuccessfulNektoids(AppState& state, ModelHost& host, MergeHost& form, Ra
                 // would count the previous pool (or half a pool) again. An 8 MB pool on a slow
                 // disk or share takes a while: progress is reported after every chunk read.
                 if (!ReadPoolFile(state, host, JoinPath(folder, names[done]), false,
-                                  [&](std::size_t) { tick(); }))
+                                  [&](std::size_t) { tick(); }, VersionMessage::NamingFile))
                     continue;
                 RankWorkPool(state, list, tick);
             }

@@ -265,6 +265,23 @@ TEST_F(SuccessfulTest, UnreadableFileIsReportedAndSkipped) {
     EXPECT_EQ(Tags(state.GlobalPool).size(), 3u);
 }
 
+// A file of another version among the folder's pools is named in the message, so that the
+// user can tell which of many it was; the scan goes on with the others.
+TEST_F(SuccessfulTest, AFileOfAnotherVersionIsNamedAndSkipped) {
+    open(PoolOf({Nek('A', 2, 10)}));
+    writePool("a.vlm", PoolOf({Nek('B', 4, 20)}));
+    PoolRecord newer = PoolOf({Nek('C', 9, 30)});
+    newer.header.version = 6;
+    writePool("b.vlm", newer);
+    writePool("c.vlm", PoolOf({Nek('X', 6, 40)}));
+    ranked(2000);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Not a Velmorra 4 or 5 data file: " + dir.file("b.vlm"));
+    EXPECT_EQ(host.messages[0].title, kAppTitle);
+    EXPECT_EQ(Tags(state.GlobalPool).size(), 3u);
+    for (const int tag : Tags(state.GlobalPool)) EXPECT_NE(tag, 30);
+}
+
 TEST_F(SuccessfulTest, FolderThatCannotBeListedLeavesTheOpenPoolsNektoids) {
     open(PoolOf({Nek('A', 1, 10), Nek('A', 3, 11), Nek('B', 2, 12)}));
     const std::string missing = dir.file("missing");
