@@ -54,8 +54,7 @@ public:
 private:
     QString locate(CommonDialogState& dialog, bool save, const QString& defaultPath,
                    const QString& defaultFile, const QString& defaultExtension,
-                   const QString& defaultExtensionDescription, const QString& caption,
-                   ExistingFile existing);
+                   const QString& defaultExtensionDescription, const QString& caption, ExistingFile existing);
     // The Save dialog's choice, its name completed; asks before a file there is replaced.
     QString chooseSaveTarget(FileRequest request, ExistingFile existing);
 

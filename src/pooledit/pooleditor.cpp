@@ -341,9 +341,9 @@ void PoolEditor::initiateLoadPoolFile() {
     const bool previousModified = state_.openPoolModified;
 
     // A cancelled dialog changes nothing: the lists keep the open pool, its marks and groups.
-    const QString chosen = window_.locateSourceFile(poolArchiveFolder(), QString(), QStringLiteral("vlm"),
-                                                    QStringLiteral("Velmorra Files"),
-                                                    QStringLiteral("Select Pool File"));
+    const QString chosen =
+        window_.locateSourceFile(poolArchiveFolder(), QString(), QStringLiteral("vlm"),
+                                 QStringLiteral("Velmorra Files"), QStringLiteral("Select Pool File"));
     if (chosen.isEmpty()) return;
 
     lstSpeciatePool->clear();

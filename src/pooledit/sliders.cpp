@@ -345,17 +345,18 @@ void PoolSliders::noteMoved(bool changed) {
 void PoolSliders::moveNektoids(Axis axis, int value) {
     const AxisFields& fields = axis == Axis::X ? kAxisX : kAxisY;
     noteMoved(ShiftRows(state_.GlobalPool.neks,
-                        checkedRows(editor_.lstSpeciatePool, usedNektoids(state_.GlobalPool)), axis == Axis::X,
-                        value, [&fields](NektoidRecord& n, float to) { placeRigidly(n, fields, to); })
+                        checkedRows(editor_.lstSpeciatePool, usedNektoids(state_.GlobalPool)),
+                        axis == Axis::X, value,
+                        [&fields](NektoidRecord& n, float to) { placeRigidly(n, fields, to); })
                   .changed);
     editor_.populateSpeciatePoolList();
 }
 
 void PoolSliders::spreadNektoids(Axis axis, int value) {
     const AxisFields& fields = axis == Axis::X ? kAxisX : kAxisY;
-    const Moved moved =
-        SpreadRows(state_.GlobalPool.neks, checkedRows(editor_.lstSpeciatePool, usedNektoids(state_.GlobalPool)),
-                   axis == Axis::X, value, [&fields](NektoidRecord& n, float to) { placeRigidly(n, fields, to); });
+    const Moved moved = SpreadRows(
+        state_.GlobalPool.neks, checkedRows(editor_.lstSpeciatePool, usedNektoids(state_.GlobalPool)),
+        axis == Axis::X, value, [&fields](NektoidRecord& n, float to) { placeRigidly(n, fields, to); });
     if (!moved.spread) return;
     noteMoved(moved.changed);
     setSpeciatePoolSliders();
@@ -372,9 +373,9 @@ void PoolSliders::moveFood(Axis axis, int value) {
 
 void PoolSliders::spreadFood(Axis axis, int value) {
     float FoodBit::*pos = axis == Axis::X ? kAxisX.food : kAxisY.food;
-    const Moved moved = SpreadRows(state_.GlobalPool.food,
-                                   checkedRows(editor_.lstPoolFood, usedFood(state_.GlobalPool)), axis == Axis::X,
-                                   value, [pos](FoodBit& f, float to) { f.*pos = to; });
+    const Moved moved =
+        SpreadRows(state_.GlobalPool.food, checkedRows(editor_.lstPoolFood, usedFood(state_.GlobalPool)),
+                   axis == Axis::X, value, [pos](FoodBit& f, float to) { f.*pos = to; });
     if (!moved.spread) return;
     noteMoved(moved.changed);
     setFoodSliders();

@@ -95,7 +95,8 @@ TEST_F(NektoidGroupsTest, ALoadOrAnImportStartsTheGroupingAfresh) {
         ASSERT_EQ(list()->count(), static_cast<int>(expected.size()));
         groupAll();
         EXPECT_EQ(groupNumbers(), expected);
-        for (const QString& line : lines()) EXPECT_FALSE(line.startsWith(QStringLiteral("{-1}"))) << line.toStdString();
+        for (const QString& line : lines())
+            EXPECT_FALSE(line.startsWith(QStringLiteral("{-1}"))) << line.toStdString();
         EXPECT_TRUE(list()->isEnabled());
         if (dlgNotification* note = w->notificationWindow()) note->close();
     }

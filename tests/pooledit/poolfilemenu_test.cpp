@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -10,7 +11,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTimer>
-#include <sys/stat.h>
 
 #include "model/appstate.h"
 #include "model/poolfile.h"

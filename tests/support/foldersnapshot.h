@@ -2,6 +2,8 @@
 // What a folder holds, down to every byte: taken before and after a command, the difference is
 // every entry the command made, changed or removed, wherever in the folder it stands.
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <filesystem>
 #include <fstream>
@@ -17,13 +19,14 @@ public:
     explicit FolderSnapshot(const QString& root) : root_(root.toStdString()) {
         namespace fs = std::filesystem;
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(root_, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             const fs::path& p = it->path();
-            const fs::file_status st = fs::symlink_status(p, ec);
+            std::error_code entry;
+            const fs::file_status st = fs::symlink_status(p, entry);
             std::string what;
             if (fs::is_symlink(st)) {
-                what = "link to " + fs::read_symlink(p, ec).string();
+                what = "link to " + fs::read_symlink(p, entry).string();
             } else if (fs::is_directory(st)) {
                 what = "folder";
             } else if (fs::is_regular_file(st)) {
@@ -32,8 +35,10 @@ public:
             } else {
                 what = "other";  // a pipe or a device: never opened
             }
-            entries_[fs::relative(p, root_, ec).string()] = what;
+            entries_[p.lexically_relative(root_).string()] = what;
         }
+        // A folder that cannot be read through would make every comparison pass.
+        if (ec) ADD_FAILURE() << "cannot list " << root_ << ": " << ec.message();
     }
 
     // The entries, relative to the root, that differ from `before`, joined by blanks; "" when none.
