@@ -360,8 +360,9 @@ void GetSuccessfulNektoids(AppState& state, ModelHost& host, MergeHost& form, Ra
                 // A file that cannot be read has shown why; ranking what it left in WorkPool
                 // would count the previous pool (or half a pool) again. An 8 MB pool on a slow
                 // disk or share takes a while: progress is reported after every chunk read.
-                if (!ReadPoolFile(state, host, JoinPath(folder, names[done]), false,
-                                  [&](std::size_t) { tick(); }, VersionMessage::NamingFile))
+                if (!ReadPoolFile(
+                        state, host, JoinPath(folder, names[done]), false, [&](std::size_t) { tick(); },
+                        VersionMessage::NamingFile))
                     continue;
                 RankWorkPool(state, list, tick);
             }
