@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -15,6 +16,8 @@
 #include "app/folderpicker.h"
 #include "app/frmvmfile.h"
 #include "app/layoutrecord.h"
+#include "model/paths.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 
 namespace vmfm {
@@ -77,6 +80,47 @@ void FolderFields::SetFolderField(QComboBox* field, const QString& item, int ind
     else
         field->addItem(trimmed);
     if (field->currentText() != text) field->setEditText(text);
+}
+
+QString FolderFields::fieldCaption(QComboBox* field) const {
+    const struct {
+        QComboBox* field;
+        const char* label;
+        const char* caption;
+    } rows[] = {
+        {window_.comboVelmorraPath, "Label3", "Velmorra"},
+        {window_.comboNektoidPath, "Label4", "Nektoid File Archive"},
+        {window_.comboPoolPath, "Label5", "Pool File Archive"},
+    };
+    for (const auto& row : rows) {
+        if (row.field != field) continue;
+        // The label's own text, so that the message names what the user sees.
+        if (const auto* label = window_.findChild<QLabel*>(QString::fromLatin1(row.label))) {
+            QString text = label->text();
+            text.remove(QLatin1Char('&'));
+            while (text.endsWith(QLatin1Char(':'))) text.chop(1);
+            if (!text.trimmed().isEmpty()) return text.trimmed();
+        }
+        return QString::fromLatin1(row.caption);
+    }
+    return QString();
+}
+
+QString FolderFields::commandFolder(QComboBox* field) const {
+    const QString text = field->currentText();
+    const QString caption = fieldCaption(field);
+    if (text.trimmed().isEmpty()) {
+        window_.dialogs().message(QStringLiteral("The ") + caption +
+                                  QStringLiteral(" folder is empty.  Please choose a folder."));
+        return QString();
+    }
+    const std::string tidy = TidyFolder(text.toStdString());
+    if (!IsFullPath(tidy)) {
+        window_.dialogs().message(QStringLiteral("The ") + caption + QStringLiteral(" folder \"") + text +
+                                  QStringLiteral("\" is not a full path.  Please choose a folder."));
+        return QString();
+    }
+    return QString::fromStdString(tidy);
 }
 
 FolderFields::Batch::Batch(QComboBox* field, bool trimmedCompare)

@@ -46,6 +46,13 @@ public:
         QString text_;
     };
 
+    // The folder a command takes from one of the three fields, tidied ("/a/b/" and "/a/./b"
+    // give "/a/b"). When the field is blank or holds no full path the user is told which
+    // field it is and the answer is the empty text: no command joins a name to it.
+    QString commandFolder(QComboBox* field) const;
+    // The caption of a field's label without its colon, "Nektoid File Archive".
+    QString fieldCaption(QComboBox* field) const;
+
     // Binds the picker to a field and shows the folder list at the field's folder.
     void SetObjPath(QComboBox* obj);
     // Places the folder list above the bound field, at the deepest existing folder of its text.

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QListWidget>
 
+#include "app/folderfields.h"
 #include "app/frmvmfile.h"
 #include "archive/archivenames.h"
 #include "archive/archivetab.h"
@@ -31,6 +32,28 @@ QString Count(int n, const char* one, const char* many) {
 
 }  // namespace
 
+bool CommandFolders(ArchiveTab& tab, QString& velmorraFolder, QString (&archiveFolders)[2]) {
+    frmVmFile& window = tab.window();
+    bool checked[2] = {false, false};
+    for (int k = 0; k < 2; ++k) {
+        const ArchiveKind kind = tab.kind(k);
+        for (int i = kind.first; i <= kind.last; ++i)
+            if (tab.lstArchive->item(i)->checkState() == Qt::Checked) checked[k] = true;
+    }
+    velmorraFolder.clear();
+    archiveFolders[0].clear();
+    archiveFolders[1].clear();
+    if (!checked[0] && !checked[1]) return true;
+    velmorraFolder = window.folderFields->commandFolder(window.comboVelmorraPath);
+    if (velmorraFolder.isEmpty()) return false;
+    for (int k = 0; k < 2; ++k) {
+        if (!checked[k]) continue;
+        archiveFolders[k] = window.folderFields->commandFolder(tab.kind(k).folderField);
+        if (archiveFolders[k].isEmpty()) return false;
+    }
+    return true;
+}
+
 void CopyToArchive(ArchiveTab& tab) {
     frmVmFile& window = tab.window();
     Dialogs& dialogs = window.dialogs();
@@ -38,8 +61,10 @@ void CopyToArchive(ArchiveTab& tab) {
 
     int copied = 0, moved = 0, notFound = 0, errors = 0;
     bool used[2] = {false, false};
+    QString sourceFolder;
+    QString archiveFolders[2];
+    if (!CommandFolders(tab, sourceFolder, archiveFolders)) return;
     const QString stamp = tab.TimestampName();
-    const QString sourceFolder = window.comboVelmorraPath->currentText();
 
     BusyGuard busy(window.state());
     auto reportError = [&](const FileError& e) {
@@ -52,7 +77,7 @@ void CopyToArchive(ArchiveTab& tab) {
             if (tab.lstArchive->item(i)->checkState() != Qt::Checked) continue;
             const int n = i - kind.first + 1;
             const QString sourceName = kind.prefix + QString::number(n) + kind.extension;
-            QString targetFolder = kind.folderField->currentText();
+            QString targetFolder = archiveFolders[k];
             QString targetName;
             if (ArchiveTab::CheckValue(tab.chkNowName) == 0)
                 targetName = UniqueFileName(targetFolder, sourceName);
@@ -70,7 +95,9 @@ void CopyToArchive(ArchiveTab& tab) {
             if (ArchiveTab::CheckValue(tab.chkAutoName) == 0) ask();
 
             bool asking = true;
-            while (!targetName.isEmpty() && asking && FileExists(JoinPathQ(targetFolder, targetName))) {
+            // A link at the name, even one that leads nowhere, is a file there: writing through
+            // it would put the copy somewhere else.
+            while (!targetName.isEmpty() && asking && NameTaken(JoinPathQ(targetFolder, targetName))) {
                 const Answer answer =
                     dialogs.message(JoinPathQ(targetFolder, targetName) +
                                         QStringLiteral(" already exists.  Overwrite existing file?"),

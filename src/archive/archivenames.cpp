@@ -1,6 +1,8 @@
 #include "archive/archivenames.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QListWidget>
 #include <limits>
 
@@ -62,7 +64,9 @@ QString UniqueFileName(const QString& folder, const QString& fileName) {
     std::int32_t n = 0;
     for (;;) {
         const QString candidate = base + QLatin1Char('.') + QString::number(n) + ext;
-        if (!QFileInfo::exists(JoinPathQ(folder, candidate))) return candidate;
+        // A folder holds its name, and so does a link, even one that leads nowhere.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(JoinPathQ(folder, candidate)).constData(), &st) != 0) return candidate;
         if (n == std::numeric_limits<std::int32_t>::max()) return candidate;
         ++n;
     }

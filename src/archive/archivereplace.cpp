@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/frmvmfile.h"
+#include "archive/archivecopy.h"
 #include "archive/archivenames.h"
 #include "archive/archivetab.h"
 #include "archive/filecopy.h"
@@ -102,7 +103,9 @@ void ReplaceFromArchive(ArchiveTab& tab, ArchiveSourceSuggester& suggester) {
     frmVmFile& window = tab.window();
     Dialogs& dialogs = window.dialogs();
 
-    const QString velmorraFolder = window.comboVelmorraPath->currentText();
+    QString velmorraFolder;
+    QString archiveFolders[2];
+    if (!CommandFolders(tab, velmorraFolder, archiveFolders)) return;
     int copied = 0, replaceErrors = 0, backupErrors = 0;
     bool used[2] = {false, false};
     QString sourceName;  // picked for the previous item, kept across both kinds
@@ -110,7 +113,7 @@ void ReplaceFromArchive(ArchiveTab& tab, ArchiveSourceSuggester& suggester) {
     BusyGuard busy(window.state());
     for (int k = 0; k < 2; ++k) {
         const ArchiveKind kind = tab.kind(k);
-        const QString archiveFolder = kind.folderField->currentText();
+        const QString archiveFolder = archiveFolders[k];
         QString dialogFolder = archiveFolder;
         for (int i = kind.first; i <= kind.last; ++i) {
             if (tab.lstArchive->item(i)->checkState() != Qt::Checked) continue;
@@ -170,7 +173,7 @@ void ReplaceFromArchive(ArchiveTab& tab, ArchiveSourceSuggester& suggester) {
 
             // Without a backup, the user decides; also when the backup could not be made, so
             // that a file is never overwritten unasked and unsaved.
-            if ((!autoBackup || !backedUp) && FileExists(preNamed)) {
+            if ((!autoBackup || !backedUp) && NameTaken(preNamed)) {
                 const Answer answer =
                     dialogs.message(preNamed + QStringLiteral("\n\nOverwrite this file?"),
                                     QStringLiteral("Overwite Existing File"), Buttons::YesNo);

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "model/paths.h"
 #include "model/safefile.h"
 
 namespace vmfm {
@@ -31,15 +33,11 @@ FileError FromResult(const FileResult& result) {
 }  // namespace
 
 FileError CopyFileReplacing(const QString& source, const QString& target) {
-    const QByteArray src = QFile::encodeName(source);
-    const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno == ENOENT ? NotFound() : SystemError(errno);
+    BoundedFileReader in;
+    if (FileResult opened = in.open(QFile::encodeName(source).toStdString(), kMaxCopyBytes); !opened.ok())
+        return FromResult(opened);
     struct stat st {};
-    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(in);
-        return SystemError(err);
-    }
+    if (::stat(QFile::encodeName(source).constData(), &st) != 0) return SystemError(errno);
 
     // A copy keeps the source's permissions and modification time, as the Windows copy does.
     const std::timespec times[2] = {st.st_atim, st.st_mtim};
@@ -48,20 +46,17 @@ FileError CopyFileReplacing(const QString& source, const QString& target) {
     options.times = times;
     const FileResult result = WriteFileStreaming(
         QFile::encodeName(target).toStdString(),
-        [in](FileSink& sink) {
-            std::vector<char> buffer(1 << 16);
-            for (;;) {
-                const ssize_t n = ::read(in, buffer.data(), buffer.size());
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    return FileResult{errno, std::strerror(errno)};
-                }
-                if (n == 0) return FileResult{};
-                if (!sink.write(buffer.data(), static_cast<std::size_t>(n))) return FileResult{};
+        [&in](FileSink& sink) {
+            std::vector<char> buffer(std::min<std::size_t>(1 << 16, std::max<std::size_t>(in.size(), 1)));
+            while (in.left() > 0) {
+                const std::size_t n = std::min(buffer.size(), in.left());
+                if (FileResult r = in.read(buffer.data(), n); !r.ok()) return r;
+                if (!sink.write(buffer.data(), n)) return FileResult{};
             }
+            // Only a source that ended where it began, unchanged, is copied.
+            return in.finish();
         },
         options);
-    ::close(in);
     return FromResult(result);
 }
 
@@ -75,6 +70,26 @@ bool FileExists(const QString& path) {
     struct stat st {};
     const QByteArray p = QFile::encodeName(path);
     return ::stat(p.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool NameTaken(const QString& path) {
+    struct stat st {};
+    const QByteArray p = QFile::encodeName(path);
+    if (::lstat(p.constData(), &st) != 0) return false;
+    return !S_ISDIR(st.st_mode);
+}
+
+bool SameFolder(const QString& a, const QString& b) {
+    const QString tidyA = QString::fromStdString(TidyFolder(a.toStdString()));
+    const QString tidyB = QString::fromStdString(TidyFolder(b.toStdString()));
+    if (QString::compare(tidyA, tidyB, Qt::CaseInsensitive) == 0) return true;
+    struct stat sa {
+    }, sb{};
+    if (a.isEmpty() || b.isEmpty()) return false;
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return S_ISDIR(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool SameFile(const QString& a, const QString& b) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/records.h"
@@ -39,6 +40,10 @@ struct AppState {
     std::vector<std::string> nektoidFilePaths;
     int nektoidFileCount() const { return static_cast<int>(nektoidFilePaths.size()); }
     std::string nektoidArchiveFolder;  // the Nektoid-archive field's text at the last load
+    // Entries an import made that were never written, by path, each with the name its numbered
+    // names are made from ("pond.r5" for pond.r5.dna). Saving one never replaces what has
+    // appeared at its name since the import.
+    std::unordered_map<std::string, std::string> nektoidFilesNeverSaved;
 
     // Similarity thresholds in percent (one tenth of their scroll bars' values).
     float poolSpeciesThreshold = 0;

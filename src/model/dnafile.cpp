@@ -22,4 +22,16 @@ FileResult WriteDnaFile(const std::string& path, const GeneSequence& genes) {
     return WriteFileReplacing(path, genes.data(), genes.size());
 }
 
+FileResult WriteNewDnaFile(const std::string& path, const GeneSequence& genes) {
+    WriteOptions options;
+    options.keepExisting = true;
+    return WriteFileStreaming(
+        path,
+        [&genes](FileSink& sink) {
+            sink.write(genes.data(), genes.size());
+            return FileResult{};
+        },
+        options);
+}
+
 }  // namespace vmfm

@@ -22,4 +22,8 @@ FileResult ReadDnaFile(const std::string& path, GeneSequence& genes);
 // Writes exactly the 1,000 gene bytes; a failed write leaves the old file in place.
 FileResult WriteDnaFile(const std::string& path, const GeneSequence& genes);
 
+// The same for a file that must be new: anything at its name (a file, a link) is EEXIST and is
+// left alone.
+FileResult WriteNewDnaFile(const std::string& path, const GeneSequence& genes);
+
 }  // namespace vmfm

@@ -127,6 +127,24 @@ FileResult FinalTarget(const std::string& path, std::string& target) {
     }
 }
 
+// Puts the finished temporary file at `target` only if nothing stands there, in one step where
+// the file system allows it.
+FileResult PlaceNew(const std::string& temporary, const std::string& target) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return SystemError(errno);
+    // A hard link fails when the name is taken; the temporary name then goes.
+    if (::link(temporary.c_str(), target.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+        return {};
+    }
+    if (errno == EEXIST || (errno != EPERM && errno != EOPNOTSUPP)) return SystemError(errno);
+    // A file system without either: the last look is as close to the rename as it can be.
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) return SystemError(EEXIST);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return SystemError(errno);
+    return {};
+}
+
 // The replaceable file behind `path`, with its mode when it exists.
 FileResult ResolveTarget(const std::string& path, std::string& target, bool& exists, mode_t& mode) {
     exists = false;
@@ -171,7 +189,17 @@ FileResult WriteFileStreaming(const std::string& path, const std::function<FileR
     std::string target;
     bool exists = false;
     mode_t oldMode = 0;
-    if (FileResult check = ResolveTarget(path, target, exists, oldMode); !check.ok()) return check;
+    if (options.keepExisting) {
+        // Not even a dangling link is followed: whatever stands at the name is someone's.
+        if (path.empty() || path.front() != '/') return {EINVAL, "not a full path"};
+        if (path.back() == '/') return SystemError(EISDIR);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) return SystemError(EEXIST);
+        if (errno != ENOENT) return SystemError(errno);
+        target = path;
+    } else if (FileResult check = ResolveTarget(path, target, exists, oldMode); !check.ok()) {
+        return check;
+    }
 
     // A short name of its own, so that a target name of any legal length has room beside it
     // and no file of the user's is ever taken for the temporary one. It lies beside the file
@@ -211,7 +239,11 @@ FileResult WriteFileStreaming(const std::string& path, const std::function<FileR
     }
     if (::fsync(out.get()) != 0) return fail(SystemError(errno));
     if (::close(out.release()) != 0) return fail(SystemError(errno));
-    if (::rename(name.c_str(), target.c_str()) != 0) return fail(SystemError(errno));
+    if (options.keepExisting) {
+        if (FileResult placed = PlaceNew(name, target); !placed.ok()) return fail(placed);
+    } else if (::rename(name.c_str(), target.c_str()) != 0) {
+        return fail(SystemError(errno));
+    }
     // The new name must be on disk too before anyone relies on it (a move deletes the original).
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
@@ -249,7 +281,7 @@ FileResult BoundedFileReader::open(const std::string& path, std::size_t maxBytes
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) return SystemError(errno);
     if (S_ISDIR(st.st_mode)) return SystemError(EISDIR);
-    if (!S_ISREG(st.st_mode)) return SystemError(EINVAL);
+    if (!S_ISREG(st.st_mode)) return {EINVAL, "Not a regular file"};
     if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) return SystemError(EFBIG);
     before_ = StampOf(st);
     size_ = static_cast<std::size_t>(st.st_size);

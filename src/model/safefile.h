@@ -56,6 +56,9 @@ private:
 struct WriteOptions {
     int mode = -1;                         // permission bits; -1: the replaced file's, or a new file's usual
     const std::timespec* times = nullptr;  // access and modification time, or nullptr for now
+    // The target must not exist yet, not even as a link: anything at its name, found before
+    // the write or at the moment the new file is put in place, is EEXIST and stays as it is.
+    bool keepExisting = false;
 };
 
 // The same rule with the bytes produced piece by piece: `produce` writes them to the sink and
@@ -65,7 +68,8 @@ FileResult WriteFileStreaming(const std::string& path, const std::function<FileR
                               const WriteOptions& options = {});
 
 // The read rule for a reader that puts the bytes where they belong itself, a piece at a time.
-// open() refuses what ReadFileBounded refuses (missing, not a regular file, larger than maxBytes)
+// open() refuses what ReadFileBounded refuses (missing, not a regular file, larger than maxBytes;
+// it opens without blocking, so that a named pipe cannot hang the program)
 // and takes the file's size; read() takes exactly the bytes asked, and a file that ends before
 // its size is an error; finish() reads what is left, and a file longer than its size, or whose
 // size or modification time changed since open(), is an error. Only after finish() succeeded

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "app/focusreturn.h"
+#include "app/folderfields.h"
 #include "app/frmvmfile.h"
 #include "app/linedelegate.h"
 #include "model/appstate.h"
@@ -237,8 +239,12 @@ bool NektoidFiles::eventFilter(QObject* watched, QEvent* event) {
 // ---- loading -----------------------------------------------------------------------------
 
 void NektoidFiles::initiateLoadNektoidArchive() {
+    // A blank or relative field would list the working folder, whose files no save can write
+    // back; the list stays as it was.
+    const QString folder = window_.folderFields->commandFolder(window_.comboNektoidPath);
+    if (folder.isEmpty()) return;
     lstSpeciateNektoids->clear();
-    state_.nektoidArchiveFolder = ss(window_.comboNektoidPath->currentText());
+    state_.nektoidArchiveFolder = ss(folder);
     loadNektoidFiles(qs(state_.nektoidArchiveFolder));
     if (state_.nektoidFileCount() > 0)
         showNewList();
@@ -278,6 +284,7 @@ void NektoidFiles::loadNektoidFiles(const QString& path) {
         state_.nektoidFileGenes.clear();
         state_.nektoidFileChanged.clear();
         state_.nektoidFilePaths.clear();
+        state_.nektoidFilesNeverSaved.clear();
         return;
     }
 
@@ -307,6 +314,7 @@ void NektoidFiles::loadNektoidFiles(const QString& path) {
     state_.nektoidFileGenes = std::move(genes);
     state_.nektoidFileChanged = std::move(changed);
     state_.nektoidFilePaths = std::move(paths);
+    state_.nektoidFilesNeverSaved.clear();
     if (!state_.nektoidFilePaths.empty()) state_.nektoidFilesLoaded = true;
 }
 
@@ -327,6 +335,98 @@ void NektoidFiles::populateSpeciateNektoidsList() {
 }
 
 // ---- saving ------------------------------------------------------------------------------
+
+QString RenamedSentence(int count) {
+    if (count < 1) return {};
+    if (count == 1)
+        return QStringLiteral(
+            "Saved 1 file under a new name, as a file of its name had appeared since the "
+            "import. ");
+    return QStringLiteral("Saved ") + number(count) +
+           QStringLiteral(" files under new names, as files of their names had appeared since the import. ");
+}
+
+bool NameOnDisk(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    return !error && status.type() != std::filesystem::file_type::not_found;
+}
+
+namespace {
+
+// Candidate k of an entry never written: its own path, then stem_0.dna, stem_1.dna, ... in its
+// folder.
+std::string NumberedCandidate(const std::string& path, const std::string& stem, long long k) {
+    if (k == 0) return path;
+    return JoinPath(FolderOf(path), stem + "_" + IntegerText(k - 1) + ".dna");
+}
+
+constexpr long long kMaxNumberedNames = 1'000'000;
+
+}  // namespace
+
+std::string NektoidFiles::savePathFor(int i) const {
+    const std::string& path = state_.nektoidFilePaths[static_cast<std::size_t>(i)];
+    const auto never = state_.nektoidFilesNeverSaved.find(path);
+    if (never == state_.nektoidFilesNeverSaved.end() || !NameOnDisk(path)) return path;
+    // Another entry's name is not free either, letter case ignored, as the import compares.
+    auto listedElsewhere = [&](const std::string& candidate) {
+        const QString c = qs(candidate);
+        for (std::size_t j = 0; j < state_.nektoidFilePaths.size(); ++j) {
+            const std::string& other = state_.nektoidFilePaths[j];
+            if (static_cast<int>(j) == i || other.size() != candidate.size()) continue;
+            if (QString::compare(qs(other), c, Qt::CaseInsensitive) == 0) return true;
+        }
+        return false;
+    };
+    for (long long k = 1; k < kMaxNumberedNames; ++k) {
+        const std::string candidate = NumberedCandidate(path, never->second, k);
+        if (!NameOnDisk(candidate) && !listedElsewhere(candidate)) return candidate;
+    }
+    return path;
+}
+
+bool NektoidFiles::saveEntry(int i, bool& renamed) {
+    renamed = false;
+    const std::string path = state_.nektoidFilePaths[static_cast<std::size_t>(i)];
+    if (!state_.nektoidFilesNeverSaved.count(path)) return saveNektoidFile(qs(path), i);
+
+    const GeneSequence& genes = state_.nektoidFileGenes[static_cast<std::size_t>(i)];
+    std::string target = savePathFor(i);
+    FileResult result;
+    // Each name found taken at the moment of writing is someone's file: the next one is tried.
+    for (long long tries = 0; tries < kMaxNumberedNames; ++tries) {
+        {
+            WaitCursor wait;
+            result = WriteNewDnaFile(target, genes);
+        }
+        if (result.number != EEXIST) break;
+        const std::string next = savePathFor(i);
+        if (next == target) break;
+        target = next;
+    }
+    if (!result.ok()) {
+        dialogs_.message(QStringLiteral("Error saving ") + qs(target) + QStringLiteral(", error: ") +
+                             qs(result.description),
+                         kSaveTitle);
+        return false;
+    }
+    state_.nektoidFilesNeverSaved.erase(path);
+    if (target != path) {
+        state_.nektoidFilePaths[static_cast<std::size_t>(i)] = target;
+        if (QListWidgetItem* item = lstSpeciateNektoids->item(i)) {
+            // The group prefix stays; the name is the new one.
+            QString text = item->text();
+            const qsizetype comma =
+                text.startsWith(QLatin1Char('{')) ? text.indexOf(QStringLiteral("}, ")) : -1;
+            const QString prefix = comma < 0 ? QString() : text.left(comma + 3);
+            const QSignalBlocker quiet(lstSpeciateNektoids);
+            item->setText(prefix + qs(FileNameOf(target)));
+        }
+        renamed = true;
+    }
+    return true;
+}
 
 bool NektoidFiles::saveNektoidFile(const QString& fileName, int index) {
     const bool listed = index >= 0 && index < static_cast<int>(state_.nektoidFileGenes.size());
@@ -397,6 +497,7 @@ bool NektoidFiles::saveChangedNektoidFiles(bool lastChance, bool allSelected) {
 
     int savedCount = 0;
     int errorCount = 0;
+    int renamedCount = 0;
     {
         BusyGuard busy(state_);
         for (int i = 0; i < lines; ++i) {
@@ -404,7 +505,7 @@ bool NektoidFiles::saveChangedNektoidFiles(bool lastChance, bool allSelected) {
             const bool candidate =
                 (changed && (lastChance || !allSelected)) || (allSelected && isSelected(i));
             if (!candidate) continue;
-            const QString path = qs(state_.nektoidFilePaths[static_cast<std::size_t>(i)]);
+            const QString path = qs(savePathFor(i));
             if (!saveAll) {
                 const Answer answer =
                     changed ? dialogs_.message(path + QStringLiteral(" has changed.\n\nSave file now?"),
@@ -413,16 +514,18 @@ bool NektoidFiles::saveChangedNektoidFiles(bool lastChance, bool allSelected) {
                                                QStringLiteral("Save Nektoid"), Buttons::YesNo);
                 if (answer != Answer::Yes) continue;
             }
-            if (saveNektoidFile(path, i)) {
+            bool renamed = false;
+            if (saveEntry(i, renamed)) {
                 state_.nektoidFileChanged[static_cast<std::size_t>(i)] = false;
                 ++savedCount;
+                if (renamed) ++renamedCount;
             } else {
                 ++errorCount;
             }
         }
     }
 
-    QString summary = CountSentence(savedCount, "Saved", "file", "files") +
+    QString summary = CountSentence(savedCount, "Saved", "file", "files") + RenamedSentence(renamedCount) +
                       CountSentence(errorCount, "Encountered", "error", "errors");
     if (changedCount > 0 && summary.isEmpty()) summary = QStringLiteral("No files saved.");
     if (!summary.isEmpty()) dialogs_.message(summary, QStringLiteral("Done"), Buttons::Ok);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "model/records.h"
 
@@ -27,6 +28,15 @@ struct AppState;
 
 // One sentence of a summary: "Saved 1 file. ", "Saved 3 files. "; nothing for a count below 1.
 QString CountSentence(int count, const char* verb, const char* one, const char* many);
+
+// The sentence of a summary for entries saved under a new numbered name because something had
+// appeared at their own name since the import; nothing for a count below 1.
+QString RenamedSentence(int count);
+
+// Something stands at the name: a file, a folder or a link, even one that leads nowhere. A
+// name that cannot be looked at (below a file, say, or too long) holds nothing a save could
+// write over: it counts as free, and its save reports why it fails.
+bool NameOnDisk(const std::string& path);
 
 class NektoidFiles : public QObject {
     Q_OBJECT
@@ -68,6 +78,14 @@ public:
     // Writes the genes of entry `index` (an index outside the list writes spare zero genes)
     // to fileName; false for an empty name or a failed write, which is reported.
     bool saveNektoidFile(const QString& fileName, int index = -1);
+    // Where entry i is saved: its path; for an entry an import made that was never written
+    // and whose name something has taken since, the next free numbered name, as the import
+    // numbers them.
+    std::string savePathFor(int i) const;
+    // Saves entry i there. An entry never written is written only as a new file (whatever
+    // appears at the name meanwhile is left alone and the next numbered name taken); on
+    // success it takes the new path and its line the new name, and `renamed` says so.
+    bool saveEntry(int i, bool& renamed);
     // Offers and performs the saving of the changed entries, or with allSelected of the
     // selected ones; lastChance words the questions for the shut-down. False when a save the
     // user chose failed (the entry stays changed).

@@ -1,13 +1,14 @@
 #include "nektoidfiles/nektoidimport.h"
 
+#include <sys/stat.h>
+
 #include <QComboBox>
 #include <QString>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <unordered_set>
 #include <vector>
 
+#include "app/folderfields.h"
 #include "app/frmvmfile.h"
 #include "model/appstate.h"
 #include "model/genes.h"
@@ -21,18 +22,15 @@ namespace vmfm {
 
 namespace {
 
-// Something of that name is on disk, a folder or a dangling link too. A name that cannot be
-// looked at (below a file, say, or too long) holds nothing a save could write over, and every
-// numbered name after it would fail the same way: it is free, and its save reports why.
-bool TakenOnDisk(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(path, error);
-    return !error && status.type() != std::filesystem::file_type::not_found;
-}
-
-// Paths compared as the list compares them: letter case ignored.
-std::string CaseKey(const std::string& path) {
-    return QString::fromStdString(path).toCaseFolded().toStdString();
+// Paths compared as the list compares them: letter case ignored, in one spelling, and by the
+// folder itself where it exists, so that "/dst/x.dna", "/dst/./x.dna" and a linked folder's
+// "/link/x.dna" are one name.
+std::string NameKey(const std::string& path) {
+    const std::string name = QString::fromStdString(FileNameOf(path)).toCaseFolded().toStdString();
+    struct stat folder {};
+    if (::stat(FolderOf(path).c_str(), &folder) == 0)
+        return std::to_string(folder.st_dev) + ':' + std::to_string(folder.st_ino) + '/' + name;
+    return QString::fromStdString(TidyFolder(path)).toCaseFolded().toStdString();
 }
 
 }  // namespace
@@ -62,6 +60,8 @@ NektoidImport::NektoidImport(NektoidFiles& room) : QObject(nullptr), room_(room)
 void NektoidImport::importNektoids() {
     Dialogs& dialogs = room_.dialogs();
     frmVmFile& window = room_.window();
+    // The new entries are named in the Nektoid File Archive folder: without one, nothing is asked.
+    if (window.folderFields->commandFolder(window.comboNektoidPath).isEmpty()) return;
     bool fromOpenPool = false;
     if (state_.poolLoaded) {
         const Answer answer =
@@ -97,6 +97,9 @@ void NektoidImport::importNektoidsFromVmPool() {
     const int nektoids = static_cast<int>(std::min(pool.nekUsed(), pool.neks.size()));
     const int before = state_.nektoidFileCount();
     if (nektoids + before < 1) return;
+    frmVmFile& window = room_.window();
+    const std::string folder = window.folderFields->commandFolder(window.comboNektoidPath).toStdString();
+    if (folder.empty()) return;
     WaitCursor wait;
 
     std::vector<GeneSequence> genes = state_.nektoidFileGenes;
@@ -106,9 +109,8 @@ void NektoidImport::importNektoidsFromVmPool() {
     changed.reserve(changed.size() + static_cast<std::size_t>(nektoids));
     paths.reserve(paths.size() + static_cast<std::size_t>(nektoids));
     std::unordered_set<std::string> listed;
-    for (const std::string& path : paths) listed.insert(CaseKey(path));
+    for (const std::string& path : paths) listed.insert(NameKey(path));
 
-    const std::string folder = room_.window().comboNektoidPath->currentText().toStdString();
     for (int k = 0; k < nektoids; ++k) {
         const NektoidRecord& nektoid = pool.neks[static_cast<std::size_t>(k)];
         // Only the entries from before the import count: two equal new nektoids both come in.
@@ -121,13 +123,14 @@ void NektoidImport::importNektoidsFromVmPool() {
         std::string candidate = JoinPath(folder, name + ".dna");
         // Numbered names until one is free both on disk and in the list, so that saving the
         // new entry can never write over another file.
-        for (long long c = 0; TakenOnDisk(candidate) || listed.count(CaseKey(candidate)); ++c)
+        for (long long c = 0; NameOnDisk(candidate) || listed.count(NameKey(candidate)); ++c)
             candidate = JoinPath(folder, name + "_" + IntegerText(c) + ".dna");
 
         genes.push_back(nektoid.genes);
         changed.push_back(true);
         paths.push_back(candidate);
-        listed.insert(CaseKey(candidate));
+        listed.insert(NameKey(candidate));
+        state_.nektoidFilesNeverSaved[candidate] = name;
     }
     state_.nektoidFileGenes = std::move(genes);
     state_.nektoidFileChanged = std::move(changed);

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <vector>
 
+#include "app/folderfields.h"
 #include "app/frmvmfile.h"
 #include "archive/archivenames.h"
 #include "archive/filecopy.h"
@@ -27,6 +28,10 @@ QString number(long long n) {
 
 bool SameText(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+QString Qs(const std::string& s) {
+    return QString::fromStdString(s);
 }
 
 // A chosen full path becomes the folder for this and the following files, and the name.
@@ -167,9 +172,15 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
 
     const QString sourceFolder =
         lines > 0 ? QString::fromStdString(FolderOf(state_.nektoidFilePaths.front())) : QString();
-    const QString destination = room_.window().comboNektoidPath->currentText();
+    QString destination;
+    if (copyToNewLocation) {
+        // Copies go into the Nektoid File Archive folder: without one, nothing is done.
+        frmVmFile& window = room_.window();
+        destination = window.folderFields->commandFolder(window.comboNektoidPath);
+        if (destination.isEmpty()) return;
+    }
     bool promptEach = true;
-    if (SameText(sourceFolder, destination) && selected.size() > 1 && copyToNewLocation && removeFromDisk) {
+    if (copyToNewLocation && removeFromDisk && selected.size() > 1 && SameFolder(sourceFolder, destination)) {
         const Answer answer = dialogs.message(
             QStringLiteral("Loaded nektoid archive and currently selected nektoid archive are the same.  You "
                            "will be prompted "
@@ -185,15 +196,12 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
         promptEach = false;
     }
 
-    int copied = 0, removed = 0, notFound = 0, errors = 0;
+    int copied = 0, removed = 0, notFound = 0, errors = 0, renamed = 0;
     std::vector<bool> kept(static_cast<std::size_t>(lines), false);  // selected, but staying listed
     BusyGuard busy(state_);
     QString folder = destination;  // where the files go; a chosen path changes it for the rest
     for (int i : selected) {
-        const QString path = QString::fromStdString(state_.nektoidFilePaths[static_cast<std::size_t>(i)]);
-        const QString from = QString::fromStdString(FolderOf(path.toStdString()));
-        const QString name = QString::fromStdString(FileNameOf(path.toStdString()));
-        const QString source = JoinPathQ(from, name);
+        QString path = Qs(state_.nektoidFilePaths[static_cast<std::size_t>(i)]);
 
         const bool asksToSave = (deleteFromList && !removeFromDisk) || (copyToNewLocation && removeFromDisk);
         if (asksToSave && changedAt(i)) {
@@ -210,8 +218,11 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
                                        QStringLiteral("File Has Changed"), Buttons::YesNo) == Answer::Yes;
             }
             if (save) {
-                if (room_.saveNektoidFile(path, i)) {
+                bool newName = false;
+                if (room_.saveEntry(i, newName)) {
                     state_.nektoidFileChanged[static_cast<std::size_t>(i)] = false;
+                    if (newName) ++renamed;
+                    path = Qs(state_.nektoidFilePaths[static_cast<std::size_t>(i)]);
                 } else {
                     // The changes are not in the file: it stays where it is and the entry
                     // stays listed with them.
@@ -221,6 +232,9 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
             }
         }
 
+        const QString from = Qs(FolderOf(path.toStdString()));
+        const QString name = Qs(FileNameOf(path.toStdString()));
+        const QString source = JoinPathQ(from, name);
         if (copyToNewLocation) {
             QString target = name;
             auto askDestination = [&] {
@@ -229,8 +243,10 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
                     QStringLiteral("Move ") + name + QStringLiteral(" to:"));
                 TakeChosenPath(folder, target);
             };
-            if (promptEach || SameText(from, folder)) askDestination();
-            while (!target.isEmpty() && FileExists(JoinPathQ(folder, target))) {
+            if (promptEach || SameFolder(from, folder)) askDestination();
+            // A link at the name, even one that leads nowhere, is a file there: the copy would
+            // go through it to somewhere else.
+            while (!target.isEmpty() && NameTaken(JoinPathQ(folder, target))) {
                 const Answer answer = dialogs.message(
                     JoinPathQ(folder, target) + QStringLiteral(" already exists.  Overwrite existing file?"),
                     QStringLiteral("Filename Conflict"), Buttons::YesNoCancel);
@@ -283,6 +299,7 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
         summary += QStringLiteral("Could not find ") + number(notFound) +
                    QStringLiteral(" of the selected source files. ");
     summary += CountSentence(errors, "Encountered", "error", "errors");
+    summary += RenamedSentence(renamed);
     if (summary.isEmpty()) summary = QStringLiteral("No files moved, deleted, or copied.");
 
     if (deleteFromList) removeSelectedEntries(kept);

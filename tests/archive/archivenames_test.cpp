@@ -78,6 +78,10 @@ TEST(UniqueFileName, FirstFreeNumberedName) {
     // A folder of that name takes the name too.
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Pool_4.0.VLM")));
     EXPECT_EQ(UniqueFileName(folder, QStringLiteral("Pool_4.VLM")), QStringLiteral("Pool_4.1.VLM"));
+    // So does a link that leads nowhere: a copy written there would land where it leads.
+    ASSERT_TRUE(
+        QFile::link(dir.filePath(QStringLiteral("nowhere/x")), dir.filePath(QStringLiteral("Pool_2.0.VLM"))));
+    EXPECT_EQ(UniqueFileName(folder, QStringLiteral("Pool_2.VLM")), QStringLiteral("Pool_2.1.VLM"));
 }
 
 TEST(CountSelected, CountsCheckedItems) {

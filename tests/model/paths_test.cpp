@@ -46,7 +46,9 @@ TEST(SplitPath, PosixStyle) {
                                        {"/a/x.vlm", "/a", "x.vlm"},
                                        {"/a/", "/a", ""},
                                        {"a\\b\\c", "a\\b\\", "c"},
-                                       {"C:x", "C:", "x"},
+                                       // ":" is part of a Linux name.
+                                       {"C:x", "", "C:x"},
+                                       {"/v/dst:/s0.dna", "/v/dst:", "s0.dna"},
                                        {"x.vlm", "", "x.vlm"},
                                        {"/home/u/Pools/p.vlm", "/home/u/Pools", "p.vlm"},
                                    });
@@ -78,10 +80,14 @@ TEST(JoinPath, BothStyles) {
         {PathStyle::Windows, "C:\\a\\", "x", "C:\\a\\\\x"},
         {PathStyle::Windows, "", "x", "\\x"},
         {PathStyle::Windows, "a/b", "x", "a/b\\x"},
-        {PathStyle::Posix, "C:", "x", "C:x"},
+        // Linux: always one "/"; ":" is an ordinary character; an empty folder makes no
+        // path in the root folder.
+        {PathStyle::Posix, "C:", "x", "C:/x"},
+        {PathStyle::Posix, "/v/dst:", "s0.dna", "/v/dst:/s0.dna"},
         {PathStyle::Posix, "/a", "x", "/a/x"},
-        {PathStyle::Posix, "/a/", "x", "/a//x"},
-        {PathStyle::Posix, "", "x", "/x"},
+        {PathStyle::Posix, "/a/", "x", "/a/x"},
+        {PathStyle::Posix, "/", "x", "/x"},
+        {PathStyle::Posix, "", "x", "x"},
     };
     for (const auto& c : cases) EXPECT_EQ(JoinPath(c.folder, c.name, c.style), c.joined) << c.folder;
 }
@@ -94,6 +100,43 @@ TEST(JoinPath, JoinedPathSplitsBack) {
         EXPECT_EQ(FolderOf(joined, style), folder);
         EXPECT_EQ(FileNameOf(joined, style), "p.vlm");
     }
+}
+
+TEST(TidyFolder, OneSpellingPerFolder) {
+    const struct {
+        PathStyle style;
+        const char* folder;
+        const char* tidy;
+    } cases[] = {
+        {PathStyle::Posix, "/dst", "/dst"},
+        {PathStyle::Posix, "/dst/", "/dst"},
+        {PathStyle::Posix, "/dst/.", "/dst"},
+        {PathStyle::Posix, "//a///./b//", "/a/b"},
+        {PathStyle::Posix, "/", "/"},
+        {PathStyle::Posix, "/./", "/"},
+        {PathStyle::Posix, "/a/../b", "/a/../b"},  // a link may stand before ".."
+        {PathStyle::Posix, "/v/dst:", "/v/dst:"},
+        {PathStyle::Posix, "rel/", "rel"},
+        {PathStyle::Posix, "./", "."},
+        {PathStyle::Posix, "", ""},
+        {PathStyle::Windows, "C:\\a\\", "C:\\a"},
+        {PathStyle::Windows, "C:\\", "C:\\"},
+        {PathStyle::Windows, "C:\\.\\a\\\\b", "C:\\a\\b"},
+        {PathStyle::Windows, "\\\\server\\share\\", "\\\\server\\share"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TidyFolder(c.folder, c.style), c.tidy) << c.folder;
+}
+
+TEST(IsFullPath, BothStyles) {
+    EXPECT_TRUE(IsFullPath("/a", PathStyle::Posix));
+    EXPECT_FALSE(IsFullPath("rel", PathStyle::Posix));
+    EXPECT_FALSE(IsFullPath("./rel", PathStyle::Posix));
+    EXPECT_FALSE(IsFullPath("~/x", PathStyle::Posix));
+    EXPECT_FALSE(IsFullPath("", PathStyle::Posix));
+    EXPECT_TRUE(IsFullPath("C:\\a", PathStyle::Windows));
+    EXPECT_TRUE(IsFullPath("\\\\server\\share", PathStyle::Windows));
+    EXPECT_FALSE(IsFullPath("C:a", PathStyle::Windows));
+    EXPECT_FALSE(IsFullPath("a\\b", PathStyle::Windows));
 }
 
 }  // namespace
