@@ -279,6 +279,12 @@ void NektoidFiles::loadNektoidFiles(const QString& path) {
             return;
         }
     }
+    // A name that is not valid UTF-8 cannot be listed; the user is told it is there.
+    for (const QString& name : UnlistableFiles(path, QStringLiteral("*.dna")))
+        dialogs_.message(QStringLiteral("Error opening ") + name +
+                             QStringLiteral(", error: The file name is not valid UTF-8 text.  Rename the "
+                                            "file to load it."),
+                         kLoadTitle);
     const QStringList names = ListFiles(path, QStringLiteral("*.dna"));
     if (names.isEmpty()) {
         state_.nektoidFileGenes.clear();

@@ -1,7 +1,11 @@
 #include "platform/files.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QStorageInfo>
 #include <algorithm>
 
@@ -54,6 +58,29 @@ QStringList ListFiles(const QString& folder, const QString& pattern) {
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = QString::compare(a, b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+QStringList UnlistableFiles(const QString& folder, const QString& pattern) {
+    QStringList names;
+    if (folder.isEmpty()) return names;
+    const QByteArray dirName = QFile::encodeName(folder);
+    DIR* dir = ::opendir(dirName.constData());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray raw(entry->d_name);
+        // Hidden names are not listed either way, as ListFiles leaves them out.
+        if (raw.isEmpty() || raw.front() == '.') continue;
+        const QString name = QFile::decodeName(raw);
+        if (QFile::encodeName(name) == raw || !MatchesFile(name, pattern)) continue;
+        struct stat st {};
+        if (::stat((dirName + '/' + raw).constData(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        names << name;
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
     return names;
 }

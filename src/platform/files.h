@@ -15,6 +15,11 @@ bool WildcardMatch(const QString& name, const QString& pattern);
 // empty folder name, list nothing.
 QStringList ListFiles(const QString& folder, const QString& pattern);
 
+// The plain files matching `pattern` that ListFiles cannot list, because their names are not
+// valid in the file-name encoding (UTF-8): their names as far as they can be shown, in name
+// order, so that a listing can say they are there.
+QStringList UnlistableFiles(const QString& folder, const QString& pattern);
+
 // True when at least one of the folder's files matches `pattern`. An empty folder has none.
 bool HasFiles(const QString& folder, const QString& pattern);
 

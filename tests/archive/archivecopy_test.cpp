@@ -1,12 +1,14 @@
 // Copying and moving the checked pre-named files into the archive folders.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstring>
 
 #include "archive/filecopy.h"
 #include "archivefixture.h"
+#include "support/treesnapshot.h"
 
 namespace vmfm::test {
 namespace {
@@ -190,6 +192,105 @@ TEST_F(ArchiveCopyTest, CopyErrorIsReportedAndCounted) {
     // The original whose copy failed stays.
     EXPECT_EQ(read(in(velmorra, QStringLiteral("Nektoid_1.DNA"))), nektoid(1));
     EXPECT_FALSE(QFile::exists(in(velmorra, QStringLiteral("Pool_1.VLM"))));
+}
+
+// A command whose folder field is blank or relative used to copy to "/Nektoid_1.0.DNA" or into
+// the working folder: it names the field and copies nothing.
+TEST_F(ArchiveCopyTest, ABlankOrRelativeFolderFieldIsNamedAndNothingIsCopied) {
+    setBoxes(1, 0, 1, 0);
+    const struct {
+        QString velmorraField, nektoidField, poolField;
+        QString message;
+    } cases[] = {
+        {QString(), nektoids, pools,
+         QStringLiteral("The Velmorra folder is empty.  Please choose a folder.")},
+        {velmorra, QStringLiteral(" "), pools,
+         QStringLiteral("The Nektoid File Archive folder is empty.  Please choose a folder.")},
+        {velmorra, nektoids, QStringLiteral("Pools"),
+         QStringLiteral(
+             "The Pool File Archive folder \"Pools\" is not a full path.  Please choose a folder.")},
+    };
+    check({0, 4});
+    const TreeSnapshot before(fx.dir.path().toStdString());
+    for (const auto& c : cases) {
+        setFolders(c.velmorraField, c.nektoidField, c.poolField);
+        fx.dialogs.expectMessage(c.message);
+        run();
+        EXPECT_EQ(fx.dialogs.last().text, c.message);  // and no summary
+        EXPECT_EQ(fx.dialogs.last().title, QStringLiteral("Velmorra File Manager"));
+    }
+    EXPECT_EQ(TreeSnapshot(fx.dir.path().toStdString()).changesOutside(before, {}),
+              std::vector<std::string>{});
+    for (const char* name : {"/Nektoid_1.0.DNA", "/Pool_1.0.VLM"})
+        EXPECT_FALSE(QFile::exists(QLatin1String(name)));
+
+    // A field no checked item needs may stay blank.
+    setFolders(velmorra, nektoids, QString());
+    check({0});
+    fx.dialogs.expectMessage(QStringLiteral("Moved 1 file. "));
+    run();
+    EXPECT_EQ(read(in(nektoids, QStringLiteral("Nektoid_1.0.DNA"))), nektoid(1));
+}
+
+// A pre-named file that is a pipe used to hang the copy; now it is an error and stays.
+TEST_F(ArchiveCopyTest, APreNamedFileThatIsAPipeIsAnErrorAndStays) {
+    const QString pipe = in(velmorra, QStringLiteral("Nektoid_1.DNA"));
+    ASSERT_TRUE(QFile::remove(pipe));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    setBoxes(1, 0, 1, 0);
+    check({0});
+    const TreeSnapshot before(fx.dir.path().toStdString());
+    fx.dialogs.expectMessage(QStringLiteral("Error #22: Not a regular file"));
+    fx.dialogs.expectMessage(QStringLiteral("Encountered 1 error. "));
+    run();
+    EXPECT_EQ(summary(), QStringLiteral("Encountered 1 error. "));
+    EXPECT_EQ(TreeSnapshot(fx.dir.path().toStdString()).changesOutside(before, {}),
+              std::vector<std::string>{});
+}
+
+// A link at the archive name, even one that leads nowhere, is a file there: the conflict
+// question comes instead of a copy written through it.
+TEST_F(ArchiveCopyTest, ALinkAtTheTargetNameIsAFileThere) {
+    const QString elsewhere = fx.path(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString target = in(nektoids, QStringLiteral("Nektoid_12-18-26 10'00'00 AM #2.DNA"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../elsewhere/x.DNA"), target));
+    setBoxes(1, 1, 1, 0);
+    check({1});
+    const TreeSnapshot before(fx.dir.path().toStdString());
+    fx.dialogs.expectMessage(target + QStringLiteral(" already exists.  Overwrite existing file?"),
+                             Answer::Cancel);
+    fx.dialogs.expectMessage(QStringLiteral("No files moved or copied."));
+    run();
+    EXPECT_EQ(fx.dialogs.shown()[0].title, QStringLiteral("Filename Conflict"));
+    EXPECT_EQ(TreeSnapshot(fx.dir.path().toStdString()).changesOutside(before, {}),
+              std::vector<std::string>{});
+}
+
+// Only a regular file is copied: a pipe, a device behind a link and a folder are errors, and the
+// target stays as it was.
+TEST(CopyFileReplacing, OnlyARegularFileIsCopied) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("target.DNA"));
+    ArchiveFixture::write(target, "old target");
+    const QString pipe = dir.filePath(QStringLiteral("pipe.DNA"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = dir.filePath(QStringLiteral("zero.DNA"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const struct {
+        QString source;
+        int number;
+    } cases[] = {{pipe, EINVAL}, {device, EINVAL}, {dir.path(), EISDIR}};
+    const TreeSnapshot before(dir.path().toStdString());
+    for (const auto& c : cases) {
+        const FileError error = CopyFileReplacing(c.source, target);
+        EXPECT_EQ(error.number, c.number) << c.source.toStdString();
+        EXPECT_EQ(ArchiveFixture::read(target), QByteArray("old target"));
+    }
+    EXPECT_EQ(CopyFileReplacing(pipe, target).description, QStringLiteral("Not a regular file"));
+    // Nothing new beside them, no temporary file either.
+    EXPECT_EQ(TreeSnapshot(dir.path().toStdString()).changesOutside(before, {}), std::vector<std::string>{});
 }
 
 // A copy that fails part-way leaves the old target as it was and no temporary file.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "archivefixture.h"
+#include "support/treesnapshot.h"
 
 namespace vmfm::test {
 namespace {
@@ -30,6 +31,24 @@ protected:
         return out;
     }
 };
+
+// A blank Velmorra field used to make "/Pool_2.VLM": nothing is asked or copied.
+TEST_F(ArchiveReplaceTest, ABlankFolderFieldIsNamedAndNothingIsReplaced) {
+    setBoxes(0, 1, 1, 1);
+    check({5});
+    const TreeSnapshot before(fx.dir.path().toStdString());
+    setFolders(QString(), nektoids, pools);
+    fx.dialogs.expectMessage(QStringLiteral("The Velmorra folder is empty.  Please choose a folder."));
+    run();
+    setFolders(velmorra, nektoids, QString());
+    fx.dialogs.expectMessage(
+        QStringLiteral("The Pool File Archive folder is empty.  Please choose a folder."));
+    run();
+    EXPECT_EQ(fx.dialogs.shown().size(), 2u);
+    EXPECT_EQ(TreeSnapshot(fx.dir.path().toStdString()).changesOutside(before, {}),
+              std::vector<std::string>{});
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/Pool_2.VLM")));
+}
 
 TEST_F(ArchiveReplaceTest, BackupMovesTheOldFileIntoTheArchive) {
     write(in(pools, QStringLiteral("Pool_2.0.VLM")), "older backup");

@@ -255,6 +255,42 @@ TEST(WriteFileReplacing, PiecesAndStreamsWriteInOrderAndAProducerErrorKeepsTheTa
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"pieces"});
 }
 
+// A file that must be new: whatever stands at its name, before the write or appearing during
+// it, is someone's and stays as it is.
+TEST(WriteFileStreaming, AFileThatMustBeNewLeavesWhateverStandsAtItsName) {
+    test::TempFolder dir;
+    fs::create_directory(dir.path() / "elsewhere");
+    WriteOptions options;
+    options.keepExisting = true;
+    auto produce = [](const std::string& text, std::function<void()> meanwhile = {}) {
+        return [text, meanwhile](FileSink& sink) {
+            if (meanwhile) meanwhile();
+            sink.write(text.data(), text.size());
+            return FileResult{};
+        };
+    };
+
+    ASSERT_TRUE(WriteFileStreaming(dir.file("free.dna"), produce("genes"), options).ok());
+    EXPECT_EQ(ReadBytes(dir.file("free.dna")), "genes");
+
+    WriteBytes(dir.file("there.dna"), "theirs");
+    fs::create_symlink("elsewhere/x.dna", dir.file("dangling.dna"));
+    for (const char* name : {"there.dna", "dangling.dna", "free.dna"})
+        EXPECT_EQ(WriteFileStreaming(dir.file(name), produce("mine"), options).number, EEXIST) << name;
+    EXPECT_EQ(ReadBytes(dir.file("there.dna")), "theirs");
+    EXPECT_EQ(ReadBytes(dir.file("free.dna")), "genes");
+    EXPECT_TRUE(fs::is_symlink(dir.file("dangling.dna")));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "elsewhere"));  // not written through the link
+
+    // A file that appears while the new one is written wins.
+    const std::string late = dir.file("late.dna");
+    EXPECT_EQ(WriteFileStreaming(late, produce("mine", [&] { WriteBytes(late, "arrived"); }), options).number,
+              EEXIST);
+    EXPECT_EQ(ReadBytes(late), "arrived");
+    EXPECT_EQ(Names(dir.path()),
+              (std::vector<std::string>{"dangling.dna", "elsewhere", "free.dna", "late.dna", "there.dna"}));
+}
+
 TEST(ReadFileBounded, ReadsWholeFilesUpToTheLimit) {
     test::TempFolder dir;
     std::string content(3 * (1 << 20) + 17, '\0');
