@@ -287,7 +287,8 @@ TEST_F(NektoidFoldersTest, ADnaFileWhoseNameIsNotUtf8IsReported) {
     app.dialogs.expectMessage(QStringLiteral("Error opening a") + QString(2, QChar(0xFFFD)) +
                               QStringLiteral("b.dna, error: The file name is not valid UTF-8 text."));
     load(src);
-    EXPECT_EQ(app.dialogs.last().title, kLoadTitle);
+    ASSERT_FALSE(app.dialogs.shown().empty());
+    EXPECT_EQ(app.dialogs.shown().front().title, kLoadTitle);
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("s0.dna"), QStringLiteral("s1.dna")}));
     expectNothingChangedOutside(before, {});
     fs::remove(odd);  // the temporary folder's own clean-up cannot see it either
