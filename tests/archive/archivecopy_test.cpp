@@ -8,7 +8,7 @@
 
 #include "archive/filecopy.h"
 #include "archivefixture.h"
-#include "support/treesnapshot.h"
+#include "support/foldersnapshot.h"
 
 namespace vmfm::test {
 namespace {
@@ -211,7 +211,7 @@ TEST_F(ArchiveCopyTest, ABlankOrRelativeFolderFieldIsNamedAndNothingIsCopied) {
              "The Pool File Archive folder \"Pools\" is not a full path.  Please choose a folder.")},
     };
     check({0, 4});
-    const TreeSnapshot before(fx.dir.path().toStdString());
+    const FolderSnapshot before(fx.dir.path().toStdString());
     for (const auto& c : cases) {
         setFolders(c.velmorraField, c.nektoidField, c.poolField);
         fx.dialogs.expectMessage(c.message);
@@ -219,7 +219,7 @@ TEST_F(ArchiveCopyTest, ABlankOrRelativeFolderFieldIsNamedAndNothingIsCopied) {
         EXPECT_EQ(fx.dialogs.last().text, c.message);  // and no summary
         EXPECT_EQ(fx.dialogs.last().title, QStringLiteral("Velmorra File Manager"));
     }
-    EXPECT_EQ(TreeSnapshot(fx.dir.path().toStdString()).changesOutside(before, {}),
+    EXPECT_EQ(FolderSnapshot(fx.dir.path().toStdString()).changesOutside(before, {}),
               std::vector<std::string>{});
     for (const char* name : {"/Nektoid_1.0.DNA", "/Pool_1.0.VLM"})
         EXPECT_FALSE(QFile::exists(QLatin1String(name)));
@@ -239,12 +239,12 @@ TEST_F(ArchiveCopyTest, APreNamedFileThatIsAPipeIsAnErrorAndStays) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     setBoxes(1, 0, 1, 0);
     check({0});
-    const TreeSnapshot before(fx.dir.path().toStdString());
+    const FolderSnapshot before(fx.dir.path().toStdString());
     fx.dialogs.expectMessage(QStringLiteral("Error #22: Not a regular file"));
     fx.dialogs.expectMessage(QStringLiteral("Encountered 1 error. "));
     run();
     EXPECT_EQ(summary(), QStringLiteral("Encountered 1 error. "));
-    EXPECT_EQ(TreeSnapshot(fx.dir.path().toStdString()).changesOutside(before, {}),
+    EXPECT_EQ(FolderSnapshot(fx.dir.path().toStdString()).changesOutside(before, {}),
               std::vector<std::string>{});
 }
 
@@ -257,13 +257,13 @@ TEST_F(ArchiveCopyTest, ALinkAtTheTargetNameIsAFileThere) {
     ASSERT_TRUE(QFile::link(QStringLiteral("../../elsewhere/x.DNA"), target));
     setBoxes(1, 1, 1, 0);
     check({1});
-    const TreeSnapshot before(fx.dir.path().toStdString());
+    const FolderSnapshot before(fx.dir.path().toStdString());
     fx.dialogs.expectMessage(target + QStringLiteral(" already exists.  Overwrite existing file?"),
                              Answer::Cancel);
     fx.dialogs.expectMessage(QStringLiteral("No files moved or copied."));
     run();
     EXPECT_EQ(fx.dialogs.shown()[0].title, QStringLiteral("Filename Conflict"));
-    EXPECT_EQ(TreeSnapshot(fx.dir.path().toStdString()).changesOutside(before, {}),
+    EXPECT_EQ(FolderSnapshot(fx.dir.path().toStdString()).changesOutside(before, {}),
               std::vector<std::string>{});
 }
 
@@ -282,7 +282,7 @@ TEST(CopyFileReplacing, OnlyARegularFileIsCopied) {
         QString source;
         int number;
     } cases[] = {{pipe, EINVAL}, {device, EINVAL}, {dir.path(), EISDIR}};
-    const TreeSnapshot before(dir.path().toStdString());
+    const FolderSnapshot before(dir.path().toStdString());
     for (const auto& c : cases) {
         const FileError error = CopyFileReplacing(c.source, target);
         EXPECT_EQ(error.number, c.number) << c.source.toStdString();
@@ -290,7 +290,7 @@ TEST(CopyFileReplacing, OnlyARegularFileIsCopied) {
     }
     EXPECT_EQ(CopyFileReplacing(pipe, target).description, QStringLiteral("Not a regular file"));
     // Nothing new beside them, no temporary file either.
-    EXPECT_EQ(TreeSnapshot(dir.path().toStdString()).changesOutside(before, {}), std::vector<std::string>{});
+    EXPECT_EQ(FolderSnapshot(dir.path().toStdString()).changesOutside(before, {}), std::vector<std::string>{});
 }
 
 // A copy that fails part-way leaves the old target as it was and no temporary file.

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "archivefixture.h"
-#include "support/treesnapshot.h"
+#include "support/foldersnapshot.h"
 
 namespace vmfm::test {
 namespace {
@@ -36,7 +36,7 @@ protected:
 TEST_F(ArchiveReplaceTest, ABlankFolderFieldIsNamedAndNothingIsReplaced) {
     setBoxes(0, 1, 1, 1);
     check({5});
-    const TreeSnapshot before(fx.dir.path().toStdString());
+    const FolderSnapshot before(fx.dir.path().toStdString());
     setFolders(QString(), nektoids, pools);
     fx.dialogs.expectMessage(QStringLiteral("The Velmorra folder is empty.  Please choose a folder."));
     run();
@@ -45,7 +45,7 @@ TEST_F(ArchiveReplaceTest, ABlankFolderFieldIsNamedAndNothingIsReplaced) {
         QStringLiteral("The Pool File Archive folder is empty.  Please choose a folder."));
     run();
     EXPECT_EQ(fx.dialogs.shown().size(), 2u);
-    EXPECT_EQ(TreeSnapshot(fx.dir.path().toStdString()).changesOutside(before, {}),
+    EXPECT_EQ(FolderSnapshot(fx.dir.path().toStdString()).changesOutside(before, {}),
               std::vector<std::string>{});
     EXPECT_FALSE(QFile::exists(QStringLiteral("/Pool_2.VLM")));
 }

@@ -13,7 +13,7 @@
 
 #include "nektoidfiles/nektoidmoves.h"
 #include "nektoidfixture.h"
-#include "support/treesnapshot.h"
+#include "support/foldersnapshot.h"
 
 namespace vmfm {
 namespace {
@@ -57,9 +57,9 @@ protected:
         BusyGuard busy(*state);
         for (int row = 0; row < list()->count(); ++row) check(row, false);
     }
-    void expectNothingChangedOutside(const test::TreeSnapshot& before,
+    void expectNothingChangedOutside(const test::FolderSnapshot& before,
                                      const std::vector<std::string>& chosen) {
-        EXPECT_EQ(test::TreeSnapshot(root).changesOutside(before, chosen), std::vector<std::string>{});
+        EXPECT_EQ(test::FolderSnapshot(root).changesOutside(before, chosen), std::vector<std::string>{});
     }
     QString in(const QString& dir, const QString& name) const { return dir + QLatin1Char('/') + name; }
     bool holds(const QString& path, int seed) const {
@@ -75,7 +75,7 @@ protected:
 // say which field is empty and do nothing.
 TEST_F(NektoidFoldersTest, ABlankFolderFieldIsNamedAndNoCommandActs) {
     openPool({Nektoid(5, GenesFromSeed(7))});
-    const test::TreeSnapshot before(root);
+    const test::FolderSnapshot before(root);
     for (const QString& blank : {QString(), QStringLiteral("   ")}) {
         setNektoidField(blank);
         const QString empty =
@@ -105,7 +105,7 @@ TEST_F(NektoidFoldersTest, ABlankFolderFieldIsNamedAndNoCommandActs) {
 // A relative field used to load from the working folder, after which no save could succeed.
 TEST_F(NektoidFoldersTest, ARelativeFolderFieldIsRefusedWithItsText) {
     openPool({Nektoid(5, GenesFromSeed(7))});
-    const test::TreeSnapshot before(root);
+    const test::FolderSnapshot before(root);
     for (const QString& relative :
          {QStringLiteral("rel"), QStringLiteral("./rel/"), QStringLiteral("~/Neks")}) {
         setNektoidField(relative);
@@ -125,7 +125,7 @@ TEST_F(NektoidFoldersTest, ARelativeFolderFieldIsRefusedWithItsText) {
 // ":" is part of a Linux folder's name: a move into "dst:" used to write "dst:s0.dna" beside it.
 TEST_F(NektoidFoldersTest, AFolderNameEndingInAColonIsAFolderLikeAnyOther) {
     const QString colon = folder(QStringLiteral("dst:"));
-    const test::TreeSnapshot before(root);
+    const test::FolderSnapshot before(root);
     setNektoidField(colon);
     select({0});
     app.dialogs.expectMessage(QStringLiteral("You are about to move the 1"), Answer::Yes);
@@ -144,7 +144,7 @@ TEST_F(NektoidFoldersTest, AFolderNameEndingInAColonIsAFolderLikeAnyOther) {
 // names, so that the save keeps every nektoid; a move within it is a folder conflict.
 TEST_F(NektoidFoldersTest, SpellingsOfOneFolderAreOneFolder) {
     fs::create_directory_symlink("dst", root + "/lnk");
-    const test::TreeSnapshot before(root);
+    const test::FolderSnapshot before(root);
     const QString spellings[] = {dst, dst + QStringLiteral("/."), app.path(QStringLiteral("lnk/"))};
     for (int k = 0; k < 3; ++k) {
         setNektoidField(spellings[k]);
@@ -184,7 +184,7 @@ TEST_F(NektoidFoldersTest, AFileThatAppearedAtAnImportedNameIsNotReplaced) {
     openPool({Nektoid(5, GenesFromSeed(1)), Nektoid(6, GenesFromSeed(2)), Nektoid(7, GenesFromSeed(3))});
     importOpenPool();
     ASSERT_EQ(lines().size(), 4);
-    const test::TreeSnapshot before(root);
+    const test::FolderSnapshot before(root);
 
     select({0});  // other/pond.r5.dna goes where the imported pond.r5.dna will be saved
     app.dialogs.expectMessage(QStringLiteral("You are about to move the 1"), Answer::Yes);
@@ -235,7 +235,7 @@ TEST_F(NektoidFoldersTest, ASourceThatIsNoRegularFileIsAnErrorAndStays) {
         SCOPED_TRACE(c.what);
         fs::remove(source.toStdString());
         c.make();
-        const test::TreeSnapshot before(root);
+        const test::FolderSnapshot before(root);
         setNektoidField(dst);
         select({0});
         // The entry stays listed (answer No).
@@ -261,7 +261,7 @@ TEST_F(NektoidFoldersTest, ALinkAtTheDestinationIsAFileThere) {
         const std::string link = dst.toStdString() + "/s0.dna";
         fs::remove(link);
         fs::create_symlink(leadsTo, link);
-        const test::TreeSnapshot before(root);
+        const test::FolderSnapshot before(root);
         setNektoidField(dst);
         select({0});
         app.dialogs.expectMessage(QStringLiteral("You are about to move the 1"), Answer::Yes);
@@ -283,7 +283,7 @@ TEST_F(NektoidFoldersTest, ADnaFileWhoseNameIsNotUtf8IsReported) {
                             "/a\xff\xfe"
                             "b.dna";
     test::WriteBytes(odd, std::string(1000, 'g'));
-    const test::TreeSnapshot before(root);
+    const test::FolderSnapshot before(root);
     app.dialogs.expectMessage(QStringLiteral("Error opening a") + QString(2, QChar(0xFFFD)) +
                               QStringLiteral("b.dna, error: The file name is not valid UTF-8 text."));
     load(src);

@@ -1,6 +1,7 @@
 #pragma once
-// What a folder holds, down to every byte: taken before and after a command, the difference is
-// every entry the command made, changed or removed, wherever in the folder it stands.
+// What a folder holds, down to every byte (files with their bytes, links with where they lead,
+// folders, pipes): taken before and after a command, the difference is every entry the command
+// made, changed or removed, wherever in the folder it stands.
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,17 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace vmfm::test {
 
 class FolderSnapshot {
 public:
-    explicit FolderSnapshot(const QString& root) : root_(root.toStdString()) {
+    explicit FolderSnapshot(const QString& root) : FolderSnapshot(root.toStdString()) {}
+    explicit FolderSnapshot(const std::string& root) : root_(root) {
         namespace fs = std::filesystem;
         std::error_code ec;
+        // Links are recorded, never followed; a pipe is never opened.
         for (auto it = fs::recursive_directory_iterator(root_, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             const fs::path& p = it->path();
@@ -41,16 +45,34 @@ public:
         if (ec) ADD_FAILURE() << "cannot list " << root_ << ": " << ec.message();
     }
 
-    // The entries, relative to the root, that differ from `before`, joined by blanks; "" when none.
+    // What differs from `before` ("changed: x", "gone: x", "new: x"), outside the given folders
+    // (relative to the root; an entry in one of them, or the folder itself, is not looked at).
+    std::vector<std::string> changesOutside(const FolderSnapshot& before,
+                                            const std::vector<std::string>& chosen) const {
+        auto inChosen = [&](const std::string& key) {
+            for (const std::string& folder : chosen)
+                if (key == folder || key.rfind(folder + "/", 0) == 0) return true;
+            return false;
+        };
+        std::vector<std::string> changes;
+        for (const auto& [key, what] : before.entries_) {
+            if (inChosen(key)) continue;
+            const auto now = entries_.find(key);
+            if (now == entries_.end())
+                changes.push_back("gone: " + key);
+            else if (now->second != what)
+                changes.push_back("changed: " + key);
+        }
+        for (const auto& [key, what] : entries_)
+            if (!inChosen(key) && !before.entries_.count(key)) changes.push_back("new: " + key);
+        return changes;
+    }
+
+    // The entries that differ from `before`, names only, joined by blanks; "" when none.
     std::string changedSince(const FolderSnapshot& before) const {
         std::string out;
-        auto add = [&out](const std::string& name) { out += (out.empty() ? "" : " ") + name; };
-        for (const auto& [name, what] : entries_) {
-            const auto was = before.entries_.find(name);
-            if (was == before.entries_.end() || was->second != what) add(name);
-        }
-        for (const auto& [name, what] : before.entries_)
-            if (!entries_.count(name)) add(name);
+        for (const std::string& change : changesOutside(before, {}))
+            out += (out.empty() ? "" : " ") + change.substr(change.find(": ") + 2);
         return out;
     }
 
