@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTimer>
+#include <cmath>
 
 #include "app/defaultpool.h"
 #include "app/dlgnotification.h"
@@ -19,6 +21,7 @@
 #include "app/folderfields.h"
 #include "app/frmabout.h"
 #include "app/frmhelp.h"
+#include "app/layoutfit.h"
 #include "app/layoutrecord.h"
 #include "app/settings.h"
 #include "archive/archivetab.h"
@@ -65,7 +68,112 @@ frmVmFile::frmVmFile(Services& services, QWidget* parent)
     seriesOptions = std::make_unique<SeriesOptions>(*this);
     seriesTab = std::make_unique<SeriesTab>(*this);
     nektoidFiles = std::make_unique<NektoidFiles>(*this);
+    setTabOrders();
     startup();
+}
+
+// The order Tab takes: the tab strip, then the shown tab's controls as a reader's eye goes
+// (the list first, then the controls that act on it, top to bottom, each column left to
+// right), then the folder fields below. Hidden controls are passed over.
+void frmVmFile::setTabOrders() {
+    static const char* const kOrder[] = {
+        "TabStrip1",
+        // Archive
+        "lstArchive",
+        "cmdLstArchiveAll",
+        "cmdLstArchiveAllNek",
+        "cmdLstArchiveAllPool",
+        "cmdCopyToArchive",
+        "chkDeleteOriginal",
+        "chkAutoName",
+        "chkNowName",
+        "cmdReplaceFromArchive",
+        "chkAutoBackup",
+        // Startup Pool
+        "txtSeedNumber",
+        "cmdRewSeed",
+        "cmdDecSeed",
+        "cmdZeroSeed",
+        "cmdIncSeed",
+        "cmdFfSeed",
+        "cmdNewStartupPool",
+        "cmdStartupRnd",
+        "optPoolType0",
+        "optPoolType1",
+        "optPoolType2",
+        "optNekPlace0",
+        "optNekPlace1",
+        "optNekPlace2",
+        "optFoodPlace0",
+        "optFoodPlace1",
+        "optFoodPlace2",
+        "optFoodPlace3",
+        "optFoodPlace4",
+        "optWallPlace0",
+        "optWallPlace1",
+        "optWallPlace2",
+        "chkStartupSplitPool",
+        "chkStartupExtraNektoids",
+        "chkStartupExtraFood",
+        // Edit Nektoids in Pool File
+        "lstSpeciatePool",
+        "comboSpeciatePoolGroup0",
+        "comboSpeciatePoolBool0",
+        "comboSpeciatePoolGroup1",
+        "comboSpeciatePoolBool1",
+        "comboSpeciatePoolGroup2",
+        "txtPoolSpeciesThreshold",
+        "comboSpeciatePoolBool2",
+        "comboSpeciatePoolGroup3",
+        "SliderSpeciatePoolNektoidX",
+        "SliderSpeciatePoolNektoidY",
+        "SliderSpeciatePoolNektoidWidth",
+        "SliderSpeciatePoolNektoidHeight",
+        // Edit Food in Pool File
+        "lstPoolFood",
+        "comboFoodGroup",
+        "txtFoodThreshold",
+        "SliderFoodX",
+        "SliderFoodY",
+        "SliderFoodWidth",
+        "SliderFoodHeight",
+        // Edit Nektoid Files
+        "lstSpeciateNektoids",
+        "comboSpeciateNektoidGroup",
+        "comboNektoidSpeciesThreshold",
+        "cmdDecGene",
+        "txtGene",
+        "cmdIncGene",
+        "cmdZeroGene",
+        "VsGeneValue",
+        "VsGeneRange",
+        // Create Series
+        "sliderTimeDelay",
+        "chkPlague",
+        "chkGetSuc",
+        "chkBranchingSeries",
+        "optionCreateSeriesPrompt",
+        "optionContinueSeries",
+        "optionCreateSeriesOverwrite",
+        "cmdCreateSeriesNow",
+        "cmdCreateSeriesStop",
+        "cmdCreateSeriesRestart",
+        "cmdCreateSeriesNext",
+        // Directory Paths
+        "cmdVelmorraPath",
+        "comboVelmorraPath",
+        "cmdNektoidPath",
+        "comboNektoidPath",
+        "cmdPoolPath",
+        "comboPoolPath",
+    };
+    QWidget* previous = nullptr;
+    for (const char* name : kOrder) {
+        QWidget* control = centralWidget()->findChild<QWidget*>(QString::fromLatin1(name));
+        if (!control) continue;
+        if (previous) QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 frmVmFile::~frmVmFile() = default;
@@ -88,6 +196,22 @@ void frmVmFile::buildControls() {
     TabStrip1->setMouseTracking(true);
     TabStrip1->installEventFilter(this);
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    // Ctrl+Tab and Ctrl+PgDn go to the next tab, Ctrl+Shift+Tab and Ctrl+PgUp to the one
+    // before, round the strip.
+    const std::pair<QKeyCombination, int> tabKeys[] = {
+        {Qt::CTRL | Qt::Key_Tab, 1},
+        {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+        {Qt::CTRL | Qt::Key_PageUp, -1},
+    };
+    for (const auto& [keys, step] : tabKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
+            const int count = TabStrip1->count();
+            selectTab((selectedTab() - 1 + step + count) % count + 1);
+        });
+    }
     // A click on the tab already selected changes nothing but still counts as a click.
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0 && index == TabStrip1->currentIndex()) TabStrip1_Click();
@@ -285,6 +409,7 @@ void frmVmFile::startup() {
     initialFormWidth = static_cast<float>(width());
     // step 12
     for (QWidget* control : LayoutControls(centralWidget())) WriteLayoutRecord(control);
+    fitMinimumSize();
     // step 13
     TabStrip1_Click();
     // step 14
@@ -387,6 +512,35 @@ void frmVmFile::relayout() {
     ApplyLayoutRecords(centralWidget(), sy, sx, f);
     // relayout step 5
     ini(QStringLiteral("get"));
+}
+
+QStringList frmVmFile::cutControlsAt(double ratio) {
+    // A trial keeps every control's font family: the relayout's switch to "Arial" is for real sizes.
+    const auto asked = [](const QWidget& control) { return control.font().pointSizeF(); };
+    ApplyLayoutRecords(centralWidget(), ratio, ratio, ratio, asked);
+    const int menuHeight = menuBar()->sizeHint().height();
+    const QSize room(static_cast<int>(ratio * initialFormWidth),
+                     static_cast<int>(ratio * initialFormHeight) - menuHeight);
+    return CutControls(centralWidget(), room);
+}
+
+// The least size at which every caption, choice and indicator still shows whole: the window is
+// laid out on trial at smaller scales, down to the 0.4 at which the relayout stops shrinking.
+void frmVmFile::fitMinimumSize() {
+    double lo = 0.4, hi = 1.0;
+    if (!cutControlsAt(hi).isEmpty()) {
+        lo = hi;
+    } else if (!cutControlsAt(lo).isEmpty()) {
+        // Fitting is monotone in the scale: halve the interval between a cut and a whole layout.
+        for (int k = 0; k < 6; ++k) {
+            const double mid = (lo + hi) / 2;
+            (cutControlsAt(mid).isEmpty() ? hi : lo) = mid;
+        }
+        lo = hi;
+    }
+    ApplyLayoutRecords(centralWidget(), 1.0, 1.0, 1.0);
+    setMinimumSize(static_cast<int>(std::ceil(lo * initialFormWidth)),
+                   static_cast<int>(std::ceil(lo * initialFormHeight)));
 }
 
 void frmVmFile::resizeEvent(QResizeEvent* event) {

@@ -2,6 +2,7 @@
 // The main window: owns every control, menu and the shared state.
 
 #include <QMainWindow>
+#include <QStringList>
 #include <array>
 #include <memory>
 
@@ -180,6 +181,9 @@ private:
     void startup();
     void buildMenuItems();
     void placeOnScreen();
+    void fitMinimumSize();
+    void setTabOrders();
+    QStringList cutControlsAt(double ratio);
 
     frmAbout* frmAbout_ = nullptr;
     frmHelp* frmHelp_ = nullptr;

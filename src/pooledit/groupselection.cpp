@@ -40,8 +40,10 @@ const char* const kJoinerItems[] = {"", "And", "Or", "Xor", "Eqv"};
 
 constexpr int kExtendedSpecies = 2;  // item of comboSpeciatePoolGroup0
 
-// The top row of the nektoid tab, right of comboSpeciatePoolGroup0 (x 8 .. 240).
-constexpr int kRowTop = 20, kRowHeight = 22, kJoinerWidth = 54, kCriterionWidth = 116, kGap = 4;
+// The chain right of comboSpeciatePoolGroup0 (x 8 .. 264): wide enough for "same segment count.",
+// so that the last joiner and criterion go on the threshold row, under the ones before them.
+constexpr int kRowTop = 20, kRowHeight = 22, kJoinerWidth = 54, kCriterionWidth = 156, kGap = 4;
+constexpr int kSecondRowTop = 46, kFirstOnSecondRow = 4;
 
 }  // namespace
 
@@ -79,10 +81,10 @@ PoolGroupSelection::~PoolGroupSelection() = default;
 
 void PoolGroupSelection::buildBoxes() {
     QGroupBox* frame = window_.frame(3);
-    auto make = [frame](const char* name, int left, int width, const char* const* items, int count) {
+    auto make = [frame](const char* name, int top, int left, int width, const char* const* items, int count) {
         auto* combo = new QComboBox(frame);
         combo->setObjectName(QString::fromLatin1(name));
-        combo->setGeometry(left, kRowTop, width, kRowHeight);
+        combo->setGeometry(left, top, width, kRowHeight);
         for (int k = 0; k < count; ++k) combo->addItem(QString::fromLatin1(items[k]));
         combo->setCurrentIndex(-1);
         combo->setVisible(false);  // until the chain shows it
@@ -98,11 +100,16 @@ void PoolGroupSelection::buildBoxes() {
     const char* const names[6] = {"comboSpeciatePoolBool0", "comboSpeciatePoolGroup1",
                                   "comboSpeciatePoolBool1", "comboSpeciatePoolGroup2",
                                   "comboSpeciatePoolBool2", "comboSpeciatePoolGroup3"};
+    int top = kRowTop;
     for (int k = 0; k < 6; ++k) {
         const bool joiner = k % 2 == 0;
         const int width = joiner ? kJoinerWidth : kCriterionWidth;
-        *targets[k] = joiner ? make(names[k], left, width, kJoinerItems, 5)
-                             : make(names[k], left, width, kLaterItems, kLaterCriterionItems);
+        if (k == kFirstOnSecondRow) {
+            top = kSecondRowTop;
+            left = (*targets[k - 2])->x();
+        }
+        *targets[k] = joiner ? make(names[k], top, left, width, kJoinerItems, 5)
+                             : make(names[k], top, left, width, kLaterItems, kLaterCriterionItems);
         left += width + kGap;
     }
 }

@@ -174,7 +174,7 @@ void PoolEditor::buildNektoidTab() {
     QGroupBox* frame = window_.frame(3);
     comboSpeciatePoolGroup0 = new QComboBox(frame);
     comboSpeciatePoolGroup0->setObjectName(QStringLiteral("comboSpeciatePoolGroup0"));
-    comboSpeciatePoolGroup0->setGeometry(8, 20, 232, 22);
+    comboSpeciatePoolGroup0->setGeometry(8, 20, 256, 22);
     for (const char* item : kGroup0Items) comboSpeciatePoolGroup0->addItem(QString::fromLatin1(item));
     comboSpeciatePoolGroup0->setCurrentIndex(-1);  // chosen at start-up
     comboSpeciatePoolGroup0->setToolTip(QStringLiteral(

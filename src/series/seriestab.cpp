@@ -96,15 +96,15 @@ void SeriesTab::buildControls() {
     optionCreateSeriesPrompt =
         makeControl<QRadioButton>(frCreateSeriesExists, "optionCreateSeriesPrompt",
                                   "Start series from the beginning and prompt before over-writing files.");
-    optionCreateSeriesPrompt->setGeometry(8, 20, 400, 22);
+    optionCreateSeriesPrompt->setGeometry(8, 20, 404, 22);
     optionContinueSeries =
         makeControl<QRadioButton>(frCreateSeriesExists, "optionContinueSeries",
                                   "Continue evolving the series and don't over-write files");
-    optionContinueSeries->setGeometry(8, 44, 400, 22);
+    optionContinueSeries->setGeometry(8, 44, 404, 22);
     optionCreateSeriesOverwrite =
         makeControl<QRadioButton>(frCreateSeriesExists, "optionCreateSeriesOverwrite",
                                   "Start series from the beginning and over-write files without asking.");
-    optionCreateSeriesOverwrite->setGeometry(8, 68, 400, 22);
+    optionCreateSeriesOverwrite->setGeometry(8, 68, 404, 22);
     optionContinueSeries->setChecked(true);
 
     cmdCreateSeriesNow = makeControl<QPushButton>(frame, "cmdCreateSeriesNow", "Create Series Now");

@@ -4,12 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
@@ -92,6 +94,9 @@ TEST_F(MainWindowTest, StartsWithCaptionStateAndRecords) {
 }
 
 TEST_F(MainWindowTest, ShrunkToAThirdOfItsHeightScalesVerticallyByPointFour) {
+    // The relayout's own floor lies below the least size the window asks for; a window manager
+    // need not honour that.
+    window->setMinimumSize(0, 0);
     resizeTo(800, 200);
     EXPECT_NEAR(window->FormHeightRatio(), 1.0 / 3.0, 1e-9);
     for (QWidget* w : samples()) expectPlaced(w, 0.4, 1.0, 0.4);
@@ -103,10 +108,57 @@ TEST_F(MainWindowTest, EnlargedTwiceDoublesGeometryButFontsOnlyByOnePointTwo) {
     resizeTo(1600, 1200);
     for (QWidget* w : samples()) expectPlaced(w, 2.0, 2.0, 1.2);
     // Back at the design size everything is where it started: nothing accumulates.
-    resizeTo(1000, 300);
+    resizeTo(1000, 700);
     resizeTo(800, 600);
     for (QWidget* w : samples()) expectPlaced(w, 1.0, 1.0, 1.0);
     EXPECT_EQ(window->frame(0)->geometry(), QRect(8, 440, 784, 128));
+}
+
+// Whether a control shows its caption, its choices and its indicator whole, and lies inside its
+// parent (`room` for the controls of the window's central widget).
+::testing::AssertionResult showsWhole(const QWidget* w, QSize room) {
+    const QRect g = w->geometry();
+    if (g.left() < 0 || g.top() < 0 || g.right() >= room.width() || g.bottom() >= room.height())
+        return ::testing::AssertionFailure() << "sticks out of its parent";
+    QSize need;
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
+        need = w->sizeHint();
+    else if (auto* combo = qobject_cast<const QComboBox*>(w);
+             combo && !combo->isEditable() && w->metaObject() == &QComboBox::staticMetaObject)
+        need = QSize(combo->sizeHint().width(), w->fontMetrics().height());
+    else if (auto* label = qobject_cast<const QLabel*>(w); label && !label->wordWrap())
+        need = label->sizeHint();
+    if (need.width() > g.width() || need.height() > g.height())
+        return ::testing::AssertionFailure() << "needs " << need.width() << "x" << need.height() << ", has "
+                                             << g.width() << "x" << g.height();
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(MainWindowTest, NeitherAtItsDesignSizeNorAtItsLeastSizeIsACaptionOrIndicatorCut) {
+    // The criteria of the nektoid tab hold their longest choice ("same segment count.") whole.
+    QComboBox* criterion = window->findChild<QComboBox*>(QStringLiteral("comboSpeciatePoolGroup1"));
+    ASSERT_NE(criterion, nullptr);
+    ASSERT_TRUE(criterion->findText(QStringLiteral("same segment count.")) >= 0);
+
+    const QSize least = window->minimumSize();
+    // Small enough for a 1366x768 screen with a panel and a title bar, and not a token value.
+    EXPECT_LE(least.width(), 1366);
+    EXPECT_LE(least.height(), 768 - 80);
+    EXPECT_GE(least.width(), 400);
+    EXPECT_GE(least.height(), 280);
+    for (const QSize size : {QSize(800, 600), least}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        resizeTo(size.width(), size.height());
+        const QSize room = window->centralWidget()->size();
+        for (QWidget* w : LayoutControls(window->centralWidget()))
+            EXPECT_TRUE(showsWhole(
+                w, w->parentWidget() == window->centralWidget() ? room : w->parentWidget()->size()))
+                << w->objectName().toStdString();
+    }
+    // The window goes no smaller, so that the cut layouts of 700x450 and 400x280 never show.
+    window->resize(400, 280);
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), least);
 }
 
 TEST_F(MainWindowTest, ClosesWithoutPromptsWhenNothingChanged) {

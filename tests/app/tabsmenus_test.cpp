@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTest>
 
 #include "support/appfixture.h"
 
@@ -193,6 +196,114 @@ TEST_F(TabsMenusTest, UpdateMenuFollowsTheSelectedTab) {
     window->mEnable->trigger();
     window->selectTab(4);
     EXPECT_EQ(enabledSelectionItems(), all);
+}
+
+}  // namespace
+}  // namespace vmfm::test
+
+namespace vmfm::test {
+namespace {
+
+class KeyboardTest : public TabsMenusTest {
+protected:
+    bool ready() {
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+    // The controls Tab visits from the tab strip until it comes back to it.
+    QStringList tabChain() {
+        window->tabStrip()->setFocus();
+        QApplication::processEvents();
+        QStringList chain;
+        for (int k = 0; k < 100; ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* at = QApplication::focusWidget();
+            if (!at || at == window->tabStrip()) break;
+            // An editable combo box takes the focus in its text field.
+            if (at->objectName().isEmpty() && at->parentWidget()) at = at->parentWidget();
+            chain << at->objectName();
+        }
+        return chain;
+    }
+};
+
+TEST_F(KeyboardTest, TabFollowsTheReadingOrderOfEachTab) {
+    ASSERT_TRUE(ready());
+    const QStringList paths = L({"cmdVelmorraPath", "comboVelmorraPath", "cmdNektoidPath", "comboNektoidPath",
+                                 "cmdPoolPath", "comboPoolPath"});
+    const struct {
+        int tab;
+        QStringList controls;
+    } cases[] = {
+        // A group of option buttons is one stop (the arrow keys move inside it); the gene's
+        // scroll bars are disabled while no file is loaded.
+        {1, L({"lstArchive", "cmdLstArchiveAll", "cmdLstArchiveAllNek", "cmdLstArchiveAllPool",
+               "cmdCopyToArchive", "chkDeleteOriginal", "chkAutoName", "chkNowName", "cmdReplaceFromArchive",
+               "chkAutoBackup"})},
+        {2, L({"txtSeedNumber", "cmdRewSeed", "cmdDecSeed", "cmdZeroSeed", "cmdIncSeed", "cmdFfSeed",
+               "cmdNewStartupPool", "cmdStartupRnd", "optPoolType0", "optNekPlace0", "optFoodPlace0",
+               "optWallPlace0", "chkStartupSplitPool", "chkStartupExtraNektoids", "chkStartupExtraFood"})},
+        // The criteria after the first come into the chain as they are shown.
+        {3, L({"lstSpeciatePool", "comboSpeciatePoolGroup0", "comboSpeciatePoolBool0",
+               "comboSpeciatePoolGroup1", "comboSpeciatePoolBool1", "comboSpeciatePoolGroup2",
+               "txtPoolSpeciesThreshold", "comboSpeciatePoolBool2", "comboSpeciatePoolGroup3",
+               "SliderSpeciatePoolNektoidX", "SliderSpeciatePoolNektoidY", "SliderSpeciatePoolNektoidWidth",
+               "SliderSpeciatePoolNektoidHeight"})},
+        {4, L({"lstPoolFood", "comboFoodGroup", "SliderFoodX", "SliderFoodY", "SliderFoodWidth",
+               "SliderFoodHeight"})},
+        {5, L({"lstSpeciateNektoids", "comboSpeciateNektoidGroup", "comboNektoidSpeciesThreshold",
+               "cmdDecGene", "txtGene", "cmdIncGene"})},
+        {6, L({"sliderTimeDelay", "chkPlague", "chkGetSuc", "chkBranchingSeries", "optionCreateSeriesPrompt",
+               "cmdCreateSeriesNow"})},
+    };
+    // The whole chain of criteria on the nektoid tab.
+    for (const char* name : {"comboSpeciatePoolBool0", "comboSpeciatePoolGroup1", "comboSpeciatePoolBool1",
+                             "comboSpeciatePoolGroup2", "comboSpeciatePoolBool2", "comboSpeciatePoolGroup3"})
+        window->findChild<QWidget*>(QString::fromLatin1(name))->setVisible(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        window->selectTab(c.tab);
+        // Entering an empty list offers to fill it.
+        if (c.tab == 3 || c.tab == 4) app.dialogs.expectFile({});
+        if (c.tab == 5) {
+            app.dialogs.expectMessage(QStringLiteral("Error reading "));
+            app.dialogs.expectMessage(QStringLiteral("Nothing to load."));
+        }
+        const QStringList got = tabChain();
+        QApplication::processEvents();  // the Open dialog of an empty pool list comes after the focus
+        EXPECT_EQ(app.dialogs.pending(), 0u);
+        EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(),
+                  (c.controls + paths).join(QLatin1Char(' ')).toStdString());
+    }
+}
+
+TEST_F(KeyboardTest, CtrlTabAndCtrlPageKeysSwitchTabsRoundTheStrip) {
+    ASSERT_TRUE(ready());
+    const struct {
+        int from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int to;
+    } cases[] = {
+        {1, Qt::Key_Tab, Qt::ControlModifier, 2},
+        {6, Qt::Key_Tab, Qt::ControlModifier, 1},
+        {3, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 6},
+        {4, Qt::Key_PageDown, Qt::ControlModifier, 5},
+        {5, Qt::Key_PageUp, Qt::ControlModifier, 4},
+        {1, Qt::Key_PageUp, Qt::ControlModifier, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        window->selectTab(c.from);
+        // From inside the tab, where the keys are typed: the list, not the strip.
+        QWidget* inside = window->frame(c.from)->findChildren<QWidget*>().value(0);
+        ASSERT_NE(inside, nullptr);
+        QTest::keyClick(inside, c.key, c.modifiers);
+        EXPECT_EQ(window->selectedTab(), c.to);
+        EXPECT_TRUE(window->frame(c.to)->isVisible());
+    }
 }
 
 }  // namespace
