@@ -5,10 +5,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabBar>
+#include <algorithm>
 
 #include "app/layoutrecord.h"
 
@@ -65,6 +67,13 @@ bool fits(const QWidget* w) {
 }
 
 }  // namespace
+
+void PlaceProgressBarOver(QProgressBar* bar, const QWidget* list) {
+    const QRect place = list->geometry();
+    const int height = std::min(place.height(), bar->sizeHint().height());
+    bar->setGeometry(place.left(), place.top() + (place.height() - height) / 2, place.width(), height);
+    bar->setTextVisible(true);  // its percentage
+}
 
 QStringList CutControls(QWidget* root, QSize rootSize) {
     QStringList cut;

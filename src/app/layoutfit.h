@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QStringList>
 
+class QProgressBar;
 class QWidget;
 
 namespace vmfm {
@@ -13,5 +14,10 @@ namespace vmfm {
 // the room the root has. Texts that are data (folder fields, lists, typed numbers' room) are
 // not judged, only the program's own captions and choices.
 QStringList CutControls(QWidget* root, QSize rootSize);
+
+// Places a progress bar that stands in for `list` while the list is hidden or busy: a bar of
+// its natural height, as wide as the list, halfway down the list's place. Called when both are
+// built, before their layout records are written, so that the relayout keeps it so.
+void PlaceProgressBarOver(QProgressBar* bar, const QWidget* list);
 
 }  // namespace vmfm

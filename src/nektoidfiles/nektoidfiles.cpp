@@ -23,6 +23,7 @@
 #include "app/focusreturn.h"
 #include "app/folderfields.h"
 #include "app/frmvmfile.h"
+#include "app/layoutfit.h"
 #include "app/linedelegate.h"
 #include "model/appstate.h"
 #include "model/dnafile.h"
@@ -107,7 +108,6 @@ public:
     void beginRewrite(int last) override {
         list()->setVisible(false);
         QProgressBar* bar = room_.nektoidProgressBar1;
-        bar->setGeometry(list()->geometry());
         bar->setRange(0, std::max(last, 0));
         bar->setValue(0);
         bar->setVisible(true);
@@ -173,7 +173,7 @@ void NektoidFiles::buildControls() {
 
     nektoidProgressBar1 = new QProgressBar(frame);
     nektoidProgressBar1->setObjectName(QStringLiteral("nektoidProgressBar1"));
-    nektoidProgressBar1->setGeometry(lstSpeciateNektoids->geometry());
+    PlaceProgressBarOver(nektoidProgressBar1, lstSpeciateNektoids);
     nektoidProgressBar1->setVisible(false);
 
     // A check mark set by the user or by code; other changes of a line (its text, its group

@@ -246,7 +246,6 @@ void NektoidGroups::findNektoidThresholdRange() {
     for (const GeneSequence& g : state_.nektoidFileGenes) genes.push_back(&g);
 
     QProgressBar* bar = room_.nektoidProgressBar1;
-    bar->setGeometry(room_.lstSpeciateNektoids->geometry());
     bar->setRange(0, count - 1);
     bar->setValue(0);
     bar->raise();

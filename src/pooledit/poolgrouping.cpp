@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/frmvmfile.h"
+#include "app/layoutfit.h"
 #include "model/appstate.h"
 #include "model/grouping.h"
 #include "model/similarityrange.h"
@@ -64,7 +65,6 @@ public:
     void beginRewrite(int last) override {
         list()->setVisible(false);
         QProgressBar* bar = room_.PoolProgressBar1;
-        bar->setGeometry(list()->geometry());
         bar->setRange(0, std::max(last, 0));
         bar->setValue(0);
         bar->setVisible(true);
@@ -105,7 +105,7 @@ Speciation::Speciation(frmVmFile& window)
     QListWidget* list = window.poolEditor->lstSpeciatePool;
     PoolProgressBar1 = new QProgressBar(window.frame(3));
     PoolProgressBar1->setObjectName(QStringLiteral("PoolProgressBar1"));
-    PoolProgressBar1->setGeometry(list->geometry());
+    PlaceProgressBarOver(PoolProgressBar1, list);
     PoolProgressBar1->setVisible(false);
 
     tmrMultiTask = new QTimer(&window);
@@ -224,7 +224,6 @@ void Speciation::findPoolThresholdRange() {
     genes.reserve(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) genes.push_back(&pool.neks[static_cast<std::size_t>(k)].genes);
 
-    PoolProgressBar1->setGeometry(window_.poolEditor->lstSpeciatePool->geometry());
     PoolProgressBar1->setRange(0, count - 1);
     PoolProgressBar1->setValue(0);
     PoolProgressBar1->raise();

@@ -314,6 +314,62 @@ TEST_F(SpeciationTest, GroupingRewritesEveryLineWithItsGroup) {
     EXPECT_TRUE(room->PoolProgressBar1->isHidden());
 }
 
+// Records what a widget looked like each time it was shown.
+class ShowWatch : public QObject {
+public:
+    explicit ShowWatch(QWidget* w) : w_(w) { w->installEventFilter(this); }
+    std::vector<QRect> places;
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == w_ && event->type() == QEvent::Show) {
+            places.push_back(w_->geometry());
+            texts << static_cast<QProgressBar*>(w_)->text();
+        }
+        return false;
+    }
+
+private:
+    QWidget* w_;
+};
+
+TEST_F(SpeciationTest, TheProgressBarsAreBarsOfTheirOwnHeightOverTheListWithTheirPercentage) {
+    QProgressBar* pool = room->PoolProgressBar1;
+    auto* files = window->findChild<QProgressBar*>(QStringLiteral("nektoidProgressBar1"));
+    auto* fileList = window->findChild<QListWidget*>(QStringLiteral("lstSpeciateNektoids"));
+    ASSERT_TRUE(files && fileList);
+    ShowWatch watch(pool);
+    window->selectTab(3);
+    window->show();
+    window->resize(800, 600);
+    QApplication::processEvents();
+    openPool(PoolOf({GenesFromSeed(1), GenesFromSeed(2), GenesFromSeed(3)}));
+    ticks(1);  // the pass and its rewrite
+    ASSERT_EQ(watch.places.size(), 1u);
+    EXPECT_TRUE(watch.texts.value(0).endsWith(QLatin1Char('%'))) << watch.texts.value(0).toStdString();
+    // At the design size, and after a relayout that doubles the window.
+    for (const QSize size : {QSize(800, 600), QSize(1600, 1200)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        SCOPED_TRACE(size.width());
+        const double sy = size.height() / 600.0;
+        for (const auto& [bar, under] :
+             {std::pair<QProgressBar*, QWidget*>{pool, list()}, {files, fileList}}) {
+            SCOPED_TRACE(bar->objectName().toStdString());
+            // The pool's bar as it showed during the rewrite; the other as it waits.
+            const QRect place = bar == pool && size == QSize(800, 600) ? watch.places[0] : bar->geometry();
+            const QRect listPlace = under->geometry();
+            EXPECT_TRUE(bar->isTextVisible());
+            EXPECT_LE(place.height(), sy * bar->sizeHint().height() + 1);
+            EXPECT_GE(place.height(), bar->fontMetrics().height());
+            EXPECT_EQ(place.left(), listPlace.left());
+            EXPECT_EQ(place.width(), listPlace.width());
+            EXPECT_NEAR(place.center().y(), listPlace.center().y(), 2);
+        }
+    }
+}
+
 // The real 200 ms timer, from a pool loaded through the menu to the grouped list. The list
 // had the keyboard focus before; hiding it for the rewrite must not leave the focus on the
 // threshold field, where the next keystroke would change the threshold.
