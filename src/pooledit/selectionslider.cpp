@@ -1,8 +1,11 @@
 #include "pooledit/selectionslider.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 
 namespace vmfm {
@@ -11,6 +14,48 @@ SelectionSlider::SelectionSlider(QWidget* parent) : QSlider(Qt::Horizontal, pare
     setTickPosition(QSlider::TicksBelow);
     // The change event comes once the thumb is let go, not for every step of a drag.
     setTracking(false);
+}
+
+void SelectionSlider::setValueTip(const QString& format) {
+    valueTip_ = format;
+    for (auto signal : {&QSlider::sliderMoved, &QSlider::valueChanged})
+        connect(this, signal, this, [this] { showValueTip(); });
+    connect(this, &QSlider::sliderPressed, this, [this] { showValueTip(); });
+    connect(this, &QSlider::sliderReleased, this, [this] { showValueTip(); });
+}
+
+void SelectionSlider::showValueTip() {
+    if (!valueTipWanted()) {
+        QToolTip::hideText();
+        return;
+    }
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect thumb = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    // Shown until the focus leaves or the drag ends, not for the few seconds of a hover tip.
+    constexpr int kUntilHidden = 24 * 3600 * 1000;
+    QToolTip::showText(mapToGlobal(QPoint(thumb.center().x(), thumb.top())), valueTip_.arg(sliderPosition()),
+                       this, QRect(), kUntilHidden);
+}
+
+bool SelectionSlider::event(QEvent* event) {
+    // Hovering while the value shows keeps the value, not the slider's help text.
+    if (event->type() == QEvent::ToolTip && valueTipWanted()) {
+        showValueTip();
+        return true;
+    }
+    return QSlider::event(event);
+}
+
+void SelectionSlider::focusInEvent(QFocusEvent* event) {
+    QSlider::focusInEvent(event);
+    // Once the focus change is over: a tip shown inside it is hidden again by its end.
+    if (!valueTip_.isEmpty()) QTimer::singleShot(0, this, [this] { showValueTip(); });
+}
+
+void SelectionSlider::focusOutEvent(QFocusEvent* event) {
+    QSlider::focusOutEvent(event);
+    showValueTip();
 }
 
 bool SelectionSlider::setMinimumChecked(int minimum) {

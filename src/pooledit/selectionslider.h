@@ -26,13 +26,23 @@ public:
     void setSelLength(int length);  // a negative length counts as 0
     int selLength() const { return selLength_; }
 
+    // While the thumb is dragged or the slider has the keyboard focus, a tip beside the thumb
+    // shows its position as `format` with %1 for the number; its own tool tip shows otherwise.
+    void setValueTip(const QString& format);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool selectRange_ = false;
     int selStart_ = 0;
     int selLength_ = 0;
+    QString valueTip_;
+    bool valueTipWanted() const { return !valueTip_.isEmpty() && (isSliderDown() || hasFocus()); }
+    void showValueTip();
 };
 
 }  // namespace vmfm

@@ -81,6 +81,7 @@ void SeriesTab::buildControls() {
     sliderTimeDelay->setTickInterval(60);
     sliderTimeDelay->setTickPosition(QSlider::TicksBelow);
     sliderTimeDelay->setToolTip(QStringLiteral("Number of seconds to run each pool in the series."));
+    sliderTimeDelay->setValueTip(QStringLiteral("%1 s"));
 
     chkPlague = makeControl<QCheckBox>(frame, "chkPlague", "Allow Plagues");
     chkPlague->setGeometry(8, 152, 340, 20);

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "model/poolfile.h"
 #include "pooledit/selectionslider.h"
@@ -116,6 +119,74 @@ TEST(CreateSeriesTab, HoverHelp) {
     QTest::mouseMove(t.cmdCreateSeriesStop, QPoint(6, 6));
     EXPECT_EQ(t.lblCreateSeriesHelp->text(),
               QStringLiteral("Click the Stop button to terminate the pool series production."));
+}
+
+// The tip label Qt shows, when it shows.
+QWidget* shownTip() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) return w;
+    return nullptr;
+}
+
+// The hover tip the slider's own help text gives, as a pointer resting on it asks for it.
+void hover(QWidget* w) {
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), w->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(w, &help);
+}
+
+TEST(CreateSeriesTab, TheRunTimeShowsInSecondsWhileTheSliderIsDraggedOrFocused) {
+    TabFixture f;
+    f.window->show();
+    f.window->selectTab(6);
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    SelectionSlider* slider = f.tab->sliderTimeDelay;
+    const QString help = QStringLiteral("Number of seconds to run each pool in the series.");
+    auto tipGone = [] { return QTest::qWaitFor([] { return shownTip() == nullptr; }, 5000); };
+
+    // Neither dragged nor focused: the help text.
+    hover(slider);
+    ASSERT_NE(shownTip(), nullptr);
+    EXPECT_EQ(QToolTip::text(), help);
+    QToolTip::hideText();
+    ASSERT_TRUE(tipGone());
+
+    // Focused: the value, also when the pointer rests on it, and each step of the keys.
+    slider->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_NE(shownTip(), nullptr);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("500 s"));
+    hover(slider);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("500 s"));
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(slider->value(), 501);
+    ASSERT_NE(shownTip(), nullptr);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("501 s"));
+
+    // Focus elsewhere: the value goes, the help text comes back.
+    f.tab->chkPlague->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(tipGone());
+    hover(slider);
+    EXPECT_EQ(QToolTip::text(), help);
+    QToolTip::hideText();
+    ASSERT_TRUE(tipGone());
+    EXPECT_EQ(slider->toolTip(), help);
+
+    // Dragged (the thumb held down without the focus): the position the drag chose, the tip
+    // beside the thumb as it moves right.
+    slider->clearFocus();
+    slider->setSliderDown(true);
+    slider->setSliderPosition(100);
+    ASSERT_NE(shownTip(), nullptr);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("100 s"));
+    const int leftAt = shownTip()->geometry().center().x();
+    slider->setSliderPosition(1100);
+    ASSERT_NE(shownTip(), nullptr);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("1100 s"));
+    EXPECT_GT(shownTip()->geometry().center().x(), leftAt + slider->width() / 2);
+    slider->setSliderDown(false);
+    EXPECT_EQ(slider->value(), 1100);
+    EXPECT_TRUE(tipGone());
 }
 
 TEST(CreateSeriesTab, StopOnlyChangesTheButtonsAndTheOtherTwoOnlySetFlags) {
