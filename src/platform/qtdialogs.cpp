@@ -138,9 +138,14 @@ FileChoice QtDialogs::chooseFile(const FileRequest& request) {
     QSize size(800, 500);
     if (parent_) size = size.expandedTo(parent_->window()->size() * 2 / 3);
     dialog.resize(size);
+    // Size, type and date as wide as their longest text, also as the listing of the folder
+    // arrives; the name takes the rest.
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        details->header()->setStretchLastSection(true);
-        details->header()->resizeSection(0, size.width() * 2 / 5);
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList chosen = dialog.selectedFiles();

@@ -14,8 +14,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
 
 namespace vmfm {
@@ -181,6 +183,72 @@ TEST_F(QtDialogsTest, TheSaveDialogReportsTheChosenFilterAndAsksNothingItself) {
     QFile f(existing);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("kept"));
+}
+
+// At the dialog's start size every column shows its texts whole: sizes in bytes and KiB, a
+// long type name, the date; the name column takes what is left.
+TEST_F(QtDialogsTest, FileDialogColumnsShowTheirTextsWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* name;
+        qint64 size;
+    } files[] = {{"Pool_1.vlm", 359'424}, {"Nektoid_1.DNA", 1'000}, {"notes.txt", 1'024}, {"a.b", 0}};
+    for (const auto& f : files) {
+        QFile file(dir.filePath(QString::fromLatin1(f.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(f.size));
+    }
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        bool seen = false, listed = false;
+        QStringList cut;
+        int nameWidth = 0, width = 0;
+        WhenShown<QFileDialog>(
+            [&](QFileDialog* d) {
+                auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+                if (!tree) return d->reject();
+                QAbstractItemModel* model = tree->model();
+                const QModelIndex root = tree->rootIndex();
+                // The listing comes from a thread of the dialog's own: wait for all four, sized.
+                listed = QTest::qWaitFor(
+                    [&] {
+                        if (model->rowCount(root) != 4) return false;
+                        for (int row = 0; row < 4; ++row)
+                            if (model->index(row, 1, root).data().toString().isEmpty()) return false;
+                        return true;
+                    },
+                    5000);
+                QTest::qWait(50);  // for the columns to follow
+                QHeaderView* header = tree->header();
+                for (int column = 0; column < header->count(); ++column) {
+                    int need = 0;
+                    for (int row = 0; row < model->rowCount(root); ++row)
+                        need =
+                            std::max(need, tree->sizeHintForIndex(model->index(row, column, root)).width());
+                    if (header->sectionSize(column) < need)
+                        cut << QStringLiteral("%1: %2 < %3")
+                                   .arg(column)
+                                   .arg(header->sectionSize(column))
+                                   .arg(need);
+                }
+                nameWidth = header->sectionSize(0);
+                width = tree->viewport()->width();
+                d->reject();
+            },
+            seen);
+        FileRequest request;
+        request.save = save;
+        request.title = QStringLiteral("Select Pool File");
+        request.folder = dir.path();
+        request.filter = QStringLiteral("All Files (*.*)|*.*");
+        EXPECT_EQ(dialogs.file(request), QString());
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(listed);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+        // The spare width goes to the names, not to the dates.
+        EXPECT_GE(nameWidth, width / 3);
+    }
 }
 
 }  // namespace
