@@ -30,7 +30,7 @@ public:
     FileChoice chooseFile(const FileRequest&) override { return {}; }
 
 protected:
-    Answer showMessage(const QString&, const QString&, Buttons buttons) override {
+    Answer showMessage(const QString&, const QString&, Buttons buttons, const BoxLook&) override {
         return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::No : Answer::Ok;
     }
     QString showInput(const QString&, const QString&, const QString&) override { return {}; }

@@ -24,7 +24,7 @@ public:
     FileChoice chooseFile(const FileRequest&) override { return {fileReply, 0}; }
 
 protected:
-    Answer showMessage(const QString&, const QString&, Buttons buttons) override {
+    Answer showMessage(const QString&, const QString&, Buttons buttons, const BoxLook&) override {
         return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::No : Answer::Ok;
     }
     QString showInput(const QString&, const QString&, const QString&) override { return {}; }

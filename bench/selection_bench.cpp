@@ -26,7 +26,7 @@ public:
     FileChoice chooseFile(const FileRequest&) override { return {}; }
 
 protected:
-    Answer showMessage(const QString& text, const QString&, Buttons) override {
+    Answer showMessage(const QString& text, const QString&, Buttons, const BoxLook&) override {
         std::fprintf(stderr, "unexpected message: %s\n", text.toUtf8().constData());
         return Answer::Cancel;
     }

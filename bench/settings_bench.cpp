@@ -21,7 +21,9 @@ public:
     FileChoice chooseFile(const FileRequest&) override { return {}; }
 
 protected:
-    Answer showMessage(const QString&, const QString&, Buttons) override { return Answer::Ok; }
+    Answer showMessage(const QString&, const QString&, Buttons, const BoxLook&) override {
+        return Answer::Ok;
+    }
     QString showInput(const QString&, const QString&, const QString&) override { return {}; }
 };
 

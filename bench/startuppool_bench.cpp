@@ -29,7 +29,7 @@ public:
     }
 
 protected:
-    Answer showMessage(const QString&, const QString&, Buttons) override {
+    Answer showMessage(const QString&, const QString&, Buttons, const BoxLook&) override {
         ++shown;
         return Answer::Cancel;
     }

@@ -99,9 +99,9 @@ void CopyToArchive(ArchiveTab& tab) {
             // it would put the copy somewhere else.
             while (!targetName.isEmpty() && asking && NameTaken(JoinPathQ(targetFolder, targetName))) {
                 const Answer answer =
-                    dialogs.message(JoinPathQ(targetFolder, targetName) +
-                                        QStringLiteral(" already exists.  Overwrite existing file?"),
-                                    QStringLiteral("Filename Conflict"), Buttons::YesNoCancel);
+                    dialogs.ask(JoinPathQ(targetFolder, targetName) +
+                                    QStringLiteral(" already exists.  Overwrite existing file?"),
+                                QStringLiteral("Filename Conflict"), Buttons::YesNoCancel, Answer::Cancel);
                 if (answer == Answer::Yes) {
                     asking = false;
                 } else if (answer == Answer::No) {

@@ -175,8 +175,8 @@ void ReplaceFromArchive(ArchiveTab& tab, ArchiveSourceSuggester& suggester) {
             // that a file is never overwritten unasked and unsaved.
             if ((!autoBackup || !backedUp) && NameTaken(preNamed)) {
                 const Answer answer =
-                    dialogs.message(preNamed + QStringLiteral("\n\nOverwrite this file?"),
-                                    QStringLiteral("Overwite Existing File"), Buttons::YesNo);
+                    dialogs.ask(preNamed + QStringLiteral("\n\nOverwrite this file?"),
+                                QStringLiteral("Overwite Existing File"), Buttons::YesNo, Answer::No);
                 if (answer != Answer::Yes) continue;
             }
 

@@ -495,7 +495,7 @@ bool NektoidFiles::saveChangedNektoidFiles(bool lastChance, bool allSelected) {
                                      "changes to the loaded nektoid files will be lost!")
                 : allSelected ? QStringLiteral("Do you wish not to save any nektoids at this time?")
                               : QStringLiteral("Do you wish not to save any changes at this time?");
-            if (dialogs_.message(text, QStringLiteral("Don't Save Any Changes"), Buttons::YesNo) ==
+            if (dialogs_.ask(text, QStringLiteral("Don't Save Any Changes"), Buttons::YesNo, Answer::No) ==
                 Answer::Yes)
                 return true;
         }

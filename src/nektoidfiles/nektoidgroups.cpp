@@ -258,8 +258,8 @@ void NektoidGroups::findNektoidThresholdRange() {
 
     if (range.highest == range.lowest) {
         restoreNektoidSpeciateScroll();
-        room_.dialogs().message(QStringLiteral("No range found.  Listed nektoids all match ") +
-                                ThresholdEcho(range.lowest) + kRangeTail);
+        room_.dialogs().note(QStringLiteral("No range found.  Listed nektoids all match ") +
+                             ThresholdEcho(range.lowest) + kRangeTail);
         return;
     }
     scrollNektoidSpeciesThreshold->setRange(range.lowest, range.highest);
@@ -277,9 +277,9 @@ void NektoidGroups::findNektoidThresholdRange() {
             comboNektoidSpeciesThreshold->addItem(PercentItem(std::floor(v + 0.5)));
         comboNektoidSpeciesThreshold->setEditText(text);
     }
-    room_.dialogs().message(QStringLiteral("Range found.  Listed nektoids all match from") +
-                            ThresholdEcho(range.lowest) + QStringLiteral("% to ") +
-                            ThresholdEcho(range.highest) + kRangeTail);
+    room_.dialogs().note(QStringLiteral("Range found.  Listed nektoids all match from") +
+                         ThresholdEcho(range.lowest) + QStringLiteral("% to ") +
+                         ThresholdEcho(range.highest) + kRangeTail);
 }
 
 void NektoidGroups::restoreNektoidSpeciateScroll() {

@@ -92,7 +92,7 @@ void NektoidMoves::deleteSelectedNektoidSpecies() {
         dialogs.message(QStringLiteral("Nothing Selected"));
         return;
     }
-    const Answer entriesOnly = dialogs.message(
+    const Answer entriesOnly = dialogs.ask(
         QStringLiteral("You are about to delete the ") + number(selected) +
             QStringLiteral(
                 " selected entries from the list of nektoid files. The associated nektoid files will also be "
@@ -103,7 +103,7 @@ void NektoidMoves::deleteSelectedNektoidSpecies() {
                 "in the selected entries.\n\nWould you like only the entries to be deleted and the source "
                 "files to "
                 "be left alone at this time?"),
-        QStringLiteral("Delete Entries Only"), Buttons::YesNoCancel);
+        QStringLiteral("Delete Entries Only"), Buttons::YesNoCancel, Answer::Cancel);
     if (entriesOnly == Answer::Cancel) return;
     if (entriesOnly == Answer::Yes) {
         moveSelectedNektoidFiles(true, false, false);  // the entries only
@@ -153,20 +153,21 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
     bool discardAll = false;
     const bool deleting = deleteFromList && removeFromDisk && !copyToNewLocation;
     if (deleting && changedCount > 0) {
-        if (dialogs.message(
+        if (dialogs.ask(
                 QStringLiteral("Changes to ") + number(changedCount) +
                     QStringLiteral(" nektoids will be lost.\n\nAre you sure that you want to delete the "
                                    "selected entries and their associated source files?"),
-                QStringLiteral("Warning!"), Buttons::YesNo) == Answer::No)
+                QStringLiteral("Warning!"), Buttons::YesNo, Answer::No) == Answer::No)
             return;
     } else if (deleteFromList && changedCount > 2) {
         if (dialogs.message(QStringLiteral("Save changes to all ") + number(changedCount) +
                                 QStringLiteral(" altered nektoids?"),
                             QStringLiteral("Save All Changes"), Buttons::YesNo) == Answer::Yes)
             saveAll = true;
-        else if (dialogs.message(QStringLiteral("Do you wish to discard the changes to all ") +
-                                     number(changedCount) + QStringLiteral(" altered nektoids?"),
-                                 QStringLiteral("Don't Save Any Changes"), Buttons::YesNo) == Answer::Yes)
+        else if (dialogs.ask(QStringLiteral("Do you wish to discard the changes to all ") +
+                                 number(changedCount) + QStringLiteral(" altered nektoids?"),
+                             QStringLiteral("Don't Save Any Changes"), Buttons::YesNo,
+                             Answer::No) == Answer::Yes)
             discardAll = true;
     }
 
@@ -247,9 +248,9 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
             // A link at the name, even one that leads nowhere, is a file there: the copy would
             // go through it to somewhere else.
             while (!target.isEmpty() && NameTaken(JoinPathQ(folder, target))) {
-                const Answer answer = dialogs.message(
+                const Answer answer = dialogs.ask(
                     JoinPathQ(folder, target) + QStringLiteral(" already exists.  Overwrite existing file?"),
-                    QStringLiteral("Filename Conflict"), Buttons::YesNoCancel);
+                    QStringLiteral("Filename Conflict"), Buttons::YesNoCancel, Answer::Cancel);
                 if (answer == Answer::Yes) break;
                 if (answer == Answer::Cancel) {
                     target.clear();

@@ -15,19 +15,34 @@ namespace vmfm {
 
 namespace {
 
-// Questions carry the question mark, Retry/Cancel the warning sign, plain notes nothing.
-QMessageBox::Icon IconFor(Buttons buttons) {
-    switch (buttons) {
-        case Buttons::YesNo:
-        case Buttons::YesNoCancel:
+QMessageBox::Icon BoxIcon(Icon icon) {
+    switch (icon) {
+        case Icon::Question:
             return QMessageBox::Question;
-        case Buttons::RetryCancel:
+        case Icon::Warning:
             return QMessageBox::Warning;
-        case Buttons::Ok:
-        case Buttons::OkCancel:
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::None:
             break;
     }
     return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton BoxButton(Answer answer) {
+    switch (answer) {
+        case Answer::Ok:
+            return QMessageBox::Ok;
+        case Answer::Cancel:
+            return QMessageBox::Cancel;
+        case Answer::Yes:
+            return QMessageBox::Yes;
+        case Answer::No:
+            return QMessageBox::No;
+        case Answer::Retry:
+            return QMessageBox::Retry;
+    }
+    return QMessageBox::NoButton;
 }
 
 // The nearest folder that exists, from `folder` upwards; "" when none does.
@@ -60,7 +75,8 @@ int QtDialogs::MinimumBoxWidth(const QString& title, const QFont& font) {
     return metrics.horizontalAdvance(title) + 8 * metrics.height();
 }
 
-Answer QtDialogs::showMessage(const QString& text, const QString& title, Buttons buttons) {
+Answer QtDialogs::showMessage(const QString& text, const QString& title, Buttons buttons,
+                              const BoxLook& look) {
     QMessageBox::StandardButtons set = QMessageBox::Ok;
     switch (buttons) {
         case Buttons::Ok:
@@ -79,8 +95,10 @@ Answer QtDialogs::showMessage(const QString& text, const QString& title, Buttons
             set = QMessageBox::Retry | QMessageBox::Cancel;
             break;
     }
-    QMessageBox box(IconFor(buttons), title, text, set, parent_);
+    QMessageBox box(BoxIcon(look.icon), title, text, set, parent_);
     box.setObjectName(QStringLiteral("messageBox"));
+    if (look.defaultAnswer && (set & BoxButton(*look.defaultAnswer)))
+        box.setDefaultButton(BoxButton(*look.defaultAnswer));
     // A box no narrower than its title, so that the title bar never cuts it.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(

@@ -17,7 +17,8 @@ public:
     static int MinimumBoxWidth(const QString& title, const QFont& font);
 
 protected:
-    Answer showMessage(const QString& text, const QString& title, Buttons buttons) override;
+    Answer showMessage(const QString& text, const QString& title, Buttons buttons,
+                       const BoxLook& look) override;
     QString showInput(const QString& prompt, const QString& title, const QString& proposed) override;
 
 private:

@@ -235,14 +235,14 @@ void Speciation::findPoolThresholdRange() {
 
     const QString tail = QStringLiteral("% of each other's genetic sequences.");
     if (range.highest == range.lowest) {
-        window_.dialogs().message(QStringLiteral("Zero range found.  Listed nektoids all match ") +
-                                  ThresholdEcho(range.lowest) + tail);
+        window_.dialogs().note(QStringLiteral("Zero range found.  Listed nektoids all match ") +
+                               ThresholdEcho(range.lowest) + tail);
         return;
     }
     QCoreApplication::processEvents();
-    window_.dialogs().message(QStringLiteral("Range found.  Listed nektoids all match from") +
-                              ThresholdEcho(range.lowest) + QStringLiteral("% to ") +
-                              ThresholdEcho(range.highest) + tail);
+    window_.dialogs().note(QStringLiteral("Range found.  Listed nektoids all match from") +
+                           ThresholdEcho(range.lowest) + QStringLiteral("% to ") +
+                           ThresholdEcho(range.highest) + tail);
 }
 
 }  // namespace vmfm

@@ -249,9 +249,9 @@ void SeriesTab::saveoffspring(const QString& series, const QString& parent) {
         QString target = getOffspringSpec(series, parent, k);
         const QString label = QString::number(k + 1);
         if (!optionCreateSeriesOverwrite->isChecked() && QFileInfo::exists(target)) {
-            const Answer answer =
-                dialogs_.message(QStringLiteral("Would you like to save over ") + target,
-                                 QStringLiteral("Save Split Pool - Part #") + label, Buttons::YesNoCancel);
+            const Answer answer = dialogs_.ask(QStringLiteral("Would you like to save over ") + target,
+                                               QStringLiteral("Save Split Pool - Part #") + label,
+                                               Buttons::YesNoCancel, Answer::Cancel);
             if (answer == Answer::Cancel) return;
             if (answer == Answer::No)
                 target = window_.locateDestFile(

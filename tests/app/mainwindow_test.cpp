@@ -197,12 +197,13 @@ public:
     bool messageSeen = false;
 
 protected:
-    Answer showMessage(const QString& text, const QString& title, Buttons buttons) override {
+    Answer showMessage(const QString& text, const QString& title, Buttons buttons,
+                       const BoxLook& look) override {
         messageSeen = true;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* timer = top->findChild<QTimer*>(QStringLiteral("tmrMultiTask")))
                 timerRanAtMessage = timerRanAtMessage || timer->isActive();
-        return ScriptedDialogs::showMessage(text, title, buttons);
+        return ScriptedDialogs::showMessage(text, title, buttons, look);
     }
 };
 

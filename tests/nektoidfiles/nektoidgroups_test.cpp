@@ -138,9 +138,10 @@ TEST_F(NektoidGroupsTest, OnlyTheSecondTickOfACycleGroupsTheFileList) {
 // Dialogs that take their time, as a user reading a box does.
 class SlowDialogs : public test::ScriptedDialogs {
 protected:
-    Answer showMessage(const QString& text, const QString& title, Buttons buttons) override {
+    Answer showMessage(const QString& text, const QString& title, Buttons buttons,
+                       const BoxLook& look) override {
         QThread::msleep(300);
-        return ScriptedDialogs::showMessage(text, title, buttons);
+        return ScriptedDialogs::showMessage(text, title, buttons, look);
     }
 };
 

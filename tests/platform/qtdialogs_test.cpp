@@ -54,19 +54,48 @@ struct QtDialogsTest : ::testing::Test {
     }
 };
 
-TEST_F(QtDialogsTest, BoxesCarryTheirIconAndShowTheirTitleWhole) {
+// Each kind of box with its icon, and the answer Enter gives.
+TEST_F(QtDialogsTest, BoxesCarryTheirIconAndDefaultAndShowTheirTitleWhole) {
+    const QString title = QStringLiteral("Velmorra File Manager - Load Pool File");
     struct Case {
-        Buttons buttons;
+        const char* kind;
+        std::function<Answer()> show;
         QMessageBox::Icon icon;
+        Answer enter;
     };
     const Case cases[] = {
-        {Buttons::Ok, QMessageBox::NoIcon},           {Buttons::OkCancel, QMessageBox::NoIcon},
-        {Buttons::YesNo, QMessageBox::Question},      {Buttons::YesNoCancel, QMessageBox::Question},
-        {Buttons::RetryCancel, QMessageBox::Warning},
+        {"failure", [&] { return dialogs.message(QStringLiteral("Error opening x, error: y"), title); },
+         QMessageBox::Warning, Answer::Ok},
+        {"summary",
+         [&] { return dialogs.message(QStringLiteral("Moved 21 files."), QStringLiteral("Done")); },
+         QMessageBox::Information, Answer::Ok},
+        {"result",
+         [&] {
+             dialogs.note(QStringLiteral("Range found."), title);
+             return Answer::Ok;
+         },
+         QMessageBox::Information, Answer::Ok},
+        {"ok or cancel", [&] { return dialogs.message(QStringLiteral("Short."), title, Buttons::OkCancel); },
+         QMessageBox::NoIcon, Answer::Ok},
+        {"question", [&] { return dialogs.message(QStringLiteral("Save?"), title, Buttons::YesNo); },
+         QMessageBox::Question, Answer::Yes},
+        {"question with cancel",
+         [&] { return dialogs.message(QStringLiteral("Save?"), title, Buttons::YesNoCancel); },
+         QMessageBox::Question, Answer::Yes},
+        {"retry",
+         [&] { return dialogs.message(QStringLiteral("Error saving file."), title, Buttons::RetryCancel); },
+         QMessageBox::Warning, Answer::Retry},
+        {"destructive question",
+         [&] { return dialogs.ask(QStringLiteral("Overwrite?"), title, Buttons::YesNo, Answer::No); },
+         QMessageBox::Question, Answer::No},
+        {"destructive question with cancel",
+         [&] {
+             return dialogs.ask(QStringLiteral("Overwrite?"), title, Buttons::YesNoCancel, Answer::Cancel);
+         },
+         QMessageBox::Question, Answer::Cancel},
     };
-    const QString title = QStringLiteral("Velmorra File Manager - Load Pool File");
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.buttons));
+        SCOPED_TRACE(c.kind);
         bool seen = false;
         QMessageBox::Icon icon = QMessageBox::Critical;
         int width = 0, needed = 0, titleWidth = 0;
@@ -74,14 +103,15 @@ TEST_F(QtDialogsTest, BoxesCarryTheirIconAndShowTheirTitleWhole) {
             [&](QMessageBox* box) {
                 icon = box->icon();
                 width = box->width();
-                needed = QtDialogs::MinimumBoxWidth(title, box->font());
-                titleWidth = QFontMetrics(box->font()).horizontalAdvance(title);
-                box->buttons().first()->click();
+                needed = QtDialogs::MinimumBoxWidth(box->windowTitle(), box->font());
+                titleWidth = QFontMetrics(box->font()).horizontalAdvance(box->windowTitle());
+                QTest::keyClick(box, Qt::Key_Return);
             },
             seen);
-        dialogs.message(QStringLiteral("Short."), title, c.buttons);
+        const Answer answer = c.show();
         ASSERT_TRUE(seen);
         EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(answer, c.enter);
         EXPECT_GE(width, needed);
         EXPECT_GT(needed, titleWidth);
     }

@@ -531,6 +531,7 @@ TEST_F(SpeciationTest, TheRangeSearchReportsTheLowestAndHighestAgreement) {
         ASSERT_EQ(app.dialogs.pending(), 0u);
         EXPECT_EQ(app.dialogs.last().text, QString::fromLatin1(c.message));
         EXPECT_EQ(app.dialogs.last().title, QStringLiteral("Velmorra File Manager"));
+        EXPECT_EQ(app.dialogs.last().look.icon, Icon::Information);  // a result, not a failure
         EXPECT_TRUE(room->PoolProgressBar1->isHidden());
         EXPECT_EQ(poolBar()->value(), 444);
         // The search read every pair: its progress went all the way; it changed neither the

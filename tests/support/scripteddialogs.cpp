@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/safedefaults.h"
+
 namespace vmfm::test {
 
 namespace {
@@ -63,22 +65,27 @@ bool ScriptedDialogs::take(Kind kind, const QString& text, Expected& out) {
     return true;
 }
 
-Answer ScriptedDialogs::showMessage(const QString& text, const QString& title, Buttons buttons) {
-    shown_.push_back({Kind::Message, text, title, buttons, {}, {}});
+Answer ScriptedDialogs::showMessage(const QString& text, const QString& title, Buttons buttons,
+                                    const BoxLook& look) {
+    shown_.push_back({Kind::Message, text, title, buttons, {}, {}, look});
+    const std::optional<Answer> safe = SafeDefaultOf(text, title);
+    if (look.defaultAnswer != safe)
+        ADD_FAILURE() << "the question \"" << text.toStdString() << "\" titled \"" << title.toStdString()
+                      << "\" has the wrong default button";
     Expected e;
     if (!take(Kind::Message, text, e)) return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     return e.answer;
 }
 
 QString ScriptedDialogs::showInput(const QString& prompt, const QString& title, const QString& proposed) {
-    shown_.push_back({Kind::Input, prompt, title, Buttons::OkCancel, proposed, {}});
+    shown_.push_back({Kind::Input, prompt, title, Buttons::OkCancel, proposed, {}, {}});
     Expected e;
     if (!take(Kind::Input, prompt, e)) return {};
     return e.reply;
 }
 
 FileChoice ScriptedDialogs::chooseFile(const FileRequest& request) {
-    shown_.push_back({Kind::File, request.title, request.title, Buttons::OkCancel, {}, request});
+    shown_.push_back({Kind::File, request.title, request.title, Buttons::OkCancel, {}, request, {}});
     Expected e;
     if (!take(Kind::File, request.title, e)) return {};
     if (e.reply.isEmpty()) return {};

@@ -21,6 +21,7 @@ public:
         Buttons buttons = Buttons::Ok;
         QString proposed;     // input prompts
         FileRequest request;  // file dialogs
+        BoxLook look;         // message boxes
     };
 
     // The next prompt must be a message box whose text contains `contains`.
@@ -43,7 +44,10 @@ public:
     FileChoice chooseFile(const FileRequest& request) override;
 
 protected:
-    Answer showMessage(const QString& text, const QString& title, Buttons buttons) override;
+    // A question listed among the destructive ones must offer its safe answer as the default,
+    // and only those may change the default (see safedefaults.h).
+    Answer showMessage(const QString& text, const QString& title, Buttons buttons,
+                       const BoxLook& look) override;
     QString showInput(const QString& prompt, const QString& title, const QString& proposed) override;
 
 private:
