@@ -420,7 +420,6 @@ void PoolEditor::getSuccessfulCommand() {
     n = std::min<long long>(n, kSuccessLimit);
     // A folder of hundreds of pools takes a while: the progress shows on the bar over the list.
     QProgressBar* bar = window_.speciation->PoolProgressBar1;
-    bar->setGeometry(lstSpeciatePool->geometry());
     ProgressHost host(window_.host(), window_, bar);
     GetSuccessfulNektoidsGlobal(state_, host, *bridge_, window_.services().random, ss(poolArchiveFolder()), false,
                                 static_cast<std::int16_t>(n), true, false);
