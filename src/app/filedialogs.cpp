@@ -85,9 +85,10 @@ QString FileDialogs::chooseSaveTarget(FileRequest request, ExistingFile existing
         const int filterIndex = choice.filterIndex > 0 ? choice.filterIndex : request.filterIndex;
         const QString target = WithFilterExtension(choice.path, request.filter, filterIndex);
         if (existing == ExistingFile::CallerAsks || !SomethingToReplace(target)) return target;
-        if (dialogs_.message(QDir::toNativeSeparators(target) +
-                                 QStringLiteral(" already exists.  Do you want to replace it?"),
-                             request.title, Buttons::YesNo) == Answer::Yes)
+        // The file at that name is not what the user asked to save: Enter keeps it.
+        if (dialogs_.ask(QDir::toNativeSeparators(target) +
+                             QStringLiteral(" already exists.  Do you want to replace it?"),
+                         request.title, Buttons::YesNo, Answer::No) == Answer::Yes)
             return target;
         // Back to the dialog, where the user left it.
         const QFileInfo chosen(target);

@@ -31,6 +31,8 @@ inline constexpr SafeDefault kSafeDefaults[] = {
     {"Filename Conflict", " already exists.  Overwrite existing file?", Answer::Cancel},
     // Replacing a pre-named file from the archive without a backup.
     {"Overwite Existing File", "Overwrite this file?", Answer::No},
+    // A Save dialog's choice of a file that exists, where the caller asks nothing itself.
+    {"", " already exists.  Do you want to replace it?", Answer::No},
     // A series started from the beginning that meets an offspring pool of an earlier run.
     {"Save Split Pool - Part #", "Would you like to save over ", Answer::Cancel},
 };
