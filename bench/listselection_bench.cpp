@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "benchdialogs.h"
 #include "../tests/support/fakes.h"
 #include "../tests/support/poolbuilder.h"
 #include "app/frmvmfile.h"
@@ -27,20 +28,9 @@ namespace {
 using namespace vmfm;
 
 // No prompt is expected: any box is answered with its first choice.
-class QuietDialogs : public Dialogs {
-public:
-    FileChoice chooseFile(const FileRequest&) override { return {}; }
-
-protected:
-    Answer showMessage(const QString&, const QString&, Buttons buttons, const BoxLook&) override {
-        return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::No : Answer::Ok;
-    }
-    QString showInput(const QString&, const QString&, const QString&) override { return {}; }
-};
-
 struct Bench {
     QTemporaryDir dir;
-    QuietDialogs dialogs;
+    bench::QuietDialogs dialogs;
     test::FakeClock clock;
     test::FakeRandom random;
     Services services{dialogs, clock, random, dir.path(), dir.path(), dir.path()};

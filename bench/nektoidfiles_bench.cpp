@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "benchdialogs.h"
 #include "../tests/support/poolbuilder.h"
 #include "app/frmvmfile.h"
 #include "model/dnafile.h"
@@ -25,17 +26,6 @@ using namespace vmfm;
 constexpr int kFiles = 2000;
 
 // Answers every question with No and every box with OK.
-class BenchDialogs : public Dialogs {
-public:
-    FileChoice chooseFile(const FileRequest&) override { return {}; }
-
-protected:
-    Answer showMessage(const QString&, const QString&, Buttons buttons, const BoxLook&) override {
-        return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::No : Answer::Ok;
-    }
-    QString showInput(const QString&, const QString&, const QString&) override { return {}; }
-};
-
 class BenchClock : public Clock {
 public:
     float secondsSinceMidnight() override { return 36000.0f; }  // a slice never runs out
@@ -44,7 +34,7 @@ public:
 
 struct Bench {
     QTemporaryDir dir;
-    BenchDialogs dialogs;
+    bench::QuietDialogs dialogs;
     BenchClock clock;
     DefaultRandomSource random;
     Services services{dialogs, clock, random, dir.path()};

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "benchdialogs.h"
 #include "../tests/support/poolbuilder.h"
 #include "app/frmvmfile.h"
 #include "model/poolfile.h"
@@ -18,18 +19,6 @@ namespace {
 using namespace vmfm;
 
 // Answers every box with its first choice and every Open dialog with one file.
-class BenchDialogs : public Dialogs {
-public:
-    QString fileReply;
-    FileChoice chooseFile(const FileRequest&) override { return {fileReply, 0}; }
-
-protected:
-    Answer showMessage(const QString&, const QString&, Buttons buttons, const BoxLook&) override {
-        return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::No : Answer::Ok;
-    }
-    QString showInput(const QString&, const QString&, const QString&) override { return {}; }
-};
-
 class BenchClock : public Clock {
 public:
     float secondsSinceMidnight() override { return 36000.0f; }
@@ -38,7 +27,7 @@ public:
 
 struct Bench {
     QTemporaryDir dir;
-    BenchDialogs dialogs;
+    bench::QuietDialogs dialogs;
     BenchClock clock;
     DefaultRandomSource random;
     Services services{dialogs, clock, random, dir.path()};

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "benchdialogs.h"
 #include "../tests/support/fakes.h"
 #include "app/frmvmfile.h"
 
@@ -16,21 +17,10 @@ namespace {
 using namespace vmfm;
 
 // Start-up shows no prompt; any that came would be answered at once.
-class QuietDialogs : public Dialogs {
-public:
-    FileChoice chooseFile(const FileRequest&) override { return {}; }
-
-protected:
-    Answer showMessage(const QString&, const QString&, Buttons, const BoxLook&) override {
-        return Answer::Ok;
-    }
-    QString showInput(const QString&, const QString&, const QString&) override { return {}; }
-};
-
 // A window built on a settings file of `lines` ListItem lines, a third per field, all distinct.
 void StartupWithSettings(benchmark::State& s) {
     QTemporaryDir dir;
-    QuietDialogs dialogs;
+    bench::QuietDialogs dialogs;
     test::FakeClock clock;
     test::FakeRandom random;
     Services services{dialogs, clock, random, dir.path(), dir.path(), dir.path()};
