@@ -585,6 +585,8 @@ void frmVmFile::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // shutdown step 4: a Velmorra started here that would not close goes on running: say which.
+    if (seriesTab) seriesTab->reportVelmorraStillRunning();
     for (QWidget* window : {static_cast<QWidget*>(frmAbout_), static_cast<QWidget*>(frmHelp_),
                             static_cast<QWidget*>(dlgNotification_)})
         if (window) window->hide();

@@ -2,7 +2,6 @@
 
 // Qt before X11: the X headers define macros (None, Bool, Status) that Qt's headers use.
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTimer>
 // clang-format off
 #include <X11/Xlib.h>
@@ -22,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <thread>
 
 extern char** environ;
 
@@ -77,16 +75,6 @@ bool sameTextIgnoringCase(const char* a, const std::string& b) {
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
-}
-
-void defaultPause() {
-    if (QCoreApplication::instance()) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
 }
 
 }  // namespace
@@ -272,16 +260,9 @@ struct X11Simulator::Impl {
         if (pid.empty() || pid.front() > 0x7FFFFFFFul) return 0;
         return static_cast<std::int32_t>(pid.front());
     }
-
-    bool windowGone(Window w) {
-        ErrorTrap trap(display);
-        XWindowAttributes attributes{};
-        const bool ok = XGetWindowAttributes(display, w, &attributes) != 0;
-        return trap.failed() || !ok;
-    }
 };
 
-X11Simulator::X11Simulator() : pause(defaultPause), impl_(std::make_unique<Impl>()) {}
+X11Simulator::X11Simulator() : impl_(std::make_unique<Impl>()) {}
 
 X11Simulator::~X11Simulator() {
     // Processes that are still running go on by themselves; the ended ones are reaped.
@@ -412,7 +393,6 @@ SimWindow X11Simulator::nextWindow(SimWindow window) {
 void X11Simulator::closeWindow(SimWindow window) {
     Display* d = impl_->open();
     if (!d || window == 0) return;
-    const std::int32_t pid = windowProcessId(window);
     {
         ErrorTrap trap(d);
         XEvent event{};
@@ -424,15 +404,6 @@ void X11Simulator::closeWindow(SimWindow window) {
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(d, window, False, NoEventMask, &event);
         XFlush(d);
-        if (trap.failed()) return;  // the window is gone already
-    }
-    impl_->forgetStack();
-    // The simulator saves its pool when it handles the request and ends soon after: wait for
-    // the process, not only for the window, so that its file is complete.
-    const auto deadline = SteadyClock::now() + std::chrono::duration<double>(closeTimeoutSeconds);
-    while (SteadyClock::now() < deadline) {
-        if (pid > 0 ? impl_->ended(pid) : impl_->windowGone(window)) break;
-        if (pause) pause();
     }
     impl_->forgetStack();
 }
@@ -455,6 +426,14 @@ bool X11Simulator::isOwnProcess(std::int32_t pid) {
 
 bool X11Simulator::wineMissing() {
     return impl_->wineMissing;
+}
+
+bool X11Simulator::endProcess(std::int32_t pid) {
+    // Only a child not yet reaped: its id cannot have passed to another process.
+    if (!isOwnProcess(pid)) return false;
+    ::kill(pid, SIGKILL);
+    impl_->forgetStack();
+    return true;
 }
 
 bool X11Simulator::processEnded(std::int32_t pid) {

@@ -4,7 +4,6 @@
 // executable through wine and works on X11 top-level windows; tests can hand in a fake.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,8 +34,8 @@ public:
     virtual std::int32_t windowProcessId(SimWindow window) = 0;
     // The next window below in z-order; 0 at the end of the list and for window 0.
     virtual SimWindow nextWindow(SimWindow window) = 0;
-    // Asks the window to close and returns once it has handled the request: its process has
-    // ended (or the window is gone, when its process is not known) or the time limit passed.
+    // Asks the window to close; does not wait for it (the caller waits, with its own clock,
+    // for the process to end).
     virtual void closeWindow(SimWindow window) = 0;
     // Why no window can be found at all (no X display), empty when windows can be found.
     virtual std::string unavailableReason() = 0;
@@ -46,6 +45,9 @@ public:
     // True when the last createProcess failed because its program is a Windows program and
     // wine could not be started.
     virtual bool wineMissing() { return false; }
+    // Ends a process started here that is still running, by its id, without waiting; false
+    // when it is not one.
+    virtual bool endProcess(std::int32_t pid) = 0;
 };
 
 // The Linux implementation: processes through posix_spawn, windows through X11.
@@ -68,12 +70,7 @@ public:
     std::string unavailableReason() override;
     bool isOwnProcess(std::int32_t pid) override;
     bool wineMissing() override;
-
-    // Longest wait of closeWindow for the window's process to end.
-    double closeTimeoutSeconds = 30.0;
-    // What closeWindow does between its checks; by default it lets the window system process
-    // events for a few milliseconds.
-    std::function<void()> pause;
+    bool endProcess(std::int32_t pid) override;
 
     // The processes started here that have not been seen to end.
     std::vector<std::int32_t> runningChildren();

@@ -49,6 +49,15 @@ QString SeriesLoop::exchangePath() const {
     return QDir(window_.services().appFolder).filePath(QStringLiteral("recent_pool_version_4.vlm"));
 }
 
+QString SeriesLoop::lockPath() const {
+    return exchangePath() + QStringLiteral(".lock");
+}
+
+void SeriesLoop::endForClose() {
+    if (!closing_) closingStart_ = now();
+    closing_ = true;
+}
+
 void SeriesLoop::deleteDeadNektoids(bool globalPool) {
     if (globalPool)
         CompactGlobalPool(state_);
@@ -77,6 +86,11 @@ void SeriesLoop::pause() {
 
 void SeriesLoop::waitMoreThan(float start, float seconds) {
     while (since(start) <= seconds && !closing_) pause();
+}
+
+float SeriesLoop::closeBudget() const {
+    const float full = tab_.vmRun().closeTimeoutSeconds;
+    return closing_ ? std::max(0.0f, full - since(closingStart_)) : full;
 }
 
 bool SeriesLoop::goingOn() const {
@@ -118,6 +132,19 @@ void SeriesLoop::getSuccessful(bool favourBest, bool randomDraw) {
 
 void SeriesLoop::EvolvePoolSeries() {
     closing_ = false;
+    stuck_ = false;
+    // Another copy of the program running a series would take this one's results as its own.
+    std::string lockError;
+    const FileLock::Result locked = lock_.take(lockPath().toStdString(), lockError);
+    if (locked != FileLock::Result::Taken) {
+        window_.dialogs().message(
+            locked == FileLock::Result::HeldElsewhere
+                ? QStringLiteral("Another series is running.  The series has not been started.")
+                : QStringLiteral("Error opening ") + lockPath() + QStringLiteral(", error: ") +
+                      QString::fromStdString(lockError));
+        tab_.showIdleButtons();
+        return;
+    }
     series_ = window_.locateSourceFile(window_.comboPoolPath->currentText(), QString(), QStringLiteral("vlm"),
                                        QStringLiteral("Velmorra Files"), QStringLiteral("Select Pool File"));
     parent_.clear();
@@ -198,7 +225,10 @@ SeriesLoop::Loaded SeriesLoop::loadParent() {
             }
         }
         if (!options().allowExtinction() && retries_ > 0) FeedPool(state_, true, true, false, true, false);
-    } else if (retries_ > 0 && retries_ < 20) {
+    } else if (retries_ > 0 && retries_ < 20 && !(pool.nekCount < 0 && pool.foodCount < 0) &&
+               (options().cloneWhenExtinct() || tab_.chkGetSuc->isChecked() || options().allowExtinction())) {
+        // Skipping Velmorra moves toward an end only while the retry counts or the result is
+        // written; otherwise, and for a parent that cannot be read, the checks below end it.
         return Loaded::SkipRun;
     }
 
@@ -271,6 +301,11 @@ void SeriesLoop::applyStartOptions() {
 
 bool SeriesLoop::run() {
     VmRun& vm = tab_.vmRun();
+    // One that did not close before still owns the exchange file: none is started beside it.
+    if (vm.simulationRunning() && !vm.CloseSimulation(0, closeBudget())) {
+        didNotClose();
+        return false;
+    }
     // Velmorra would run whatever the file still holds, and its result would be written as
     // this parent's offspring; the writer has said why.
     if (!window_.poolEditor->savePoolFile(exchangePath(), false)) return false;
@@ -330,8 +365,14 @@ bool SeriesLoop::takeResult() {
     VmRun& vm = tab_.vmRun();
     PoolEditor& editor = *window_.poolEditor;
     afterFirstRun_ = true;
-    vm.CloseSimulation(vm.FindSimulationWindow(processId_));
+    vm.CloseSimulation(vm.FindSimulationWindow(processId_), closeBudget());
     vm.FindSimulationWindow(0);
+    // A Velmorra still running has saved nothing yet, or may save again at any time: the
+    // run has no result, and no other Velmorra may start beside it.
+    if (vm.simulator().isOwnProcess(processId_)) {
+        didNotClose();
+        return false;
+    }
     if (windowLost_) return true;
     if (!(elapsed_ >= limit_ || tab_.seriesSaveAndContinueRequested || tab_.seriesRestartRequested))
         return true;
@@ -392,7 +433,8 @@ bool SeriesLoop::takeResult() {
     const bool cloneWhenExtinct = options().cloneWhenExtinct();
     if ((extinctionAllowed && retries_ > 2) || (pool.nekCount > 0 && !tab_.seriesRestartRequested) ||
         (extinctionAllowed && !cloneWhenExtinct)) {
-        tab_.saveoffspring(series_, parent_);
+        // The next parent would be read from a file this run did not write.
+        if (!tab_.saveoffspring(series_, parent_)) return false;
         parent_ = tab_.getNextParent(parent_);
         retries_ = 0;
     }
@@ -405,12 +447,20 @@ void SeriesLoop::endSeries() {
     slider->setSelLength(0);
     slider->setSelStart(slider->maximum());
     slider->setSelectRange(false);
-    tab_.vmRun().CloseSimulation(0);
+    if (!stuck_ && !tab_.vmRun().CloseSimulation(0, closeBudget())) didNotClose();
     tab_.showIdleButtons();
     tab_.vmRun().FindSimulationWindow(0);
     series_.clear();
     parent_.clear();
     closing_ = false;
+    lock_.release();
+}
+
+void SeriesLoop::didNotClose() {
+    stuck_ = true;
+    if (closing_) return;
+    window_.dialogs().message(QStringLiteral("Velmorra did not close.  The series has been stopped.\n\n") +
+                              tab_.vmRun().stillRunningText());
 }
 
 }  // namespace vmfm

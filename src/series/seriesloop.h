@@ -9,6 +9,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/filelock.h"
+
 namespace vmfm {
 
 class SeriesTab;
@@ -24,11 +26,15 @@ public:
     // Removes the dead nektoids of GlobalPool (globalPool) or WorkPool.
     void deleteDeadNektoids(bool globalPool);
     // The main window is closing: the run ends at its next check and the series with it,
-    // whatever tab is shown.
-    void endForClose() { closing_ = true; }
+    // whatever tab is shown; from now on all waits for Velmorra to close end within one
+    // close timeout.
+    void endForClose();
 
     // The exchange file: "recent_pool_version_4.vlm" in the program's own folder.
     QString exchangePath() const;
+    // Beside it, the file a series holds locked while it runs, so that two copies of the
+    // program never share the exchange file.
+    QString lockPath() const;
 
     // How long each wait lets events through between two looks at the clock.
     int pollMilliseconds = 50;
@@ -43,6 +49,12 @@ private:
     // False when the series is to end: the pool Velmorra saved cannot be read back.
     bool takeResult();
     void endSeries();
+    // Velmorra has not ended when asked to: the series ends with a message (none when the
+    // window is closing, which names it itself).
+    void didNotClose();
+    // What is left of the wait for Velmorra to close: all of it, or after the main window
+    // was closed, what is left of one close timeout since then.
+    float closeBudget() const;
 
     // Whether the series goes on: Stop not pressed, or the Create Series tab not shown.
     bool goingOn() const;
@@ -60,6 +72,8 @@ private:
     frmVmFile& window_;
     AppState& state_;
     bool closing_ = false;
+    float closingStart_ = 0;
+    FileLock lock_;
 
     // State of one series.
     QString series_;
@@ -70,6 +84,7 @@ private:
     bool afterFirstRun_ = false;
     bool reasonShown_ = false;
     bool windowLost_ = false;
+    bool stuck_ = false;  // a Velmorra started here did not close
     float startClock_ = 0;
     float runStart_ = 0;
     float elapsed_ = 0;

@@ -60,7 +60,7 @@ SeriesTab::SeriesTab(frmVmFile& window)
     }
     vmRun_ = std::make_unique<VmRun>(
         *simulator, dialogs_, [this] { return window_.comboVelmorraPath->currentText(); },
-        window.services().appFolder);
+        window.services().appFolder, &window.services().clock);
     loop_ = std::make_unique<SeriesLoop>(*this);
 }
 
@@ -206,6 +206,11 @@ bool SeriesTab::endSeriesBeforeClose() {
     return true;
 }
 
+void SeriesTab::reportVelmorraStillRunning() {
+    if (vmRun_->simulationRunning())
+        dialogs_.message(QStringLiteral("Velmorra did not close.\n\n") + vmRun_->stillRunningText());
+}
+
 // ---- names -------------------------------------------------------------------------------
 
 QString SeriesTab::getNextParent(const QString& parent) const {
@@ -230,13 +235,14 @@ QString SeriesTab::SuffixedPoolPath(const QString& poolPath, const QString& suff
 
 // ---- offspring ---------------------------------------------------------------------------
 
-void SeriesTab::saveoffspring(const QString& series, const QString& parent) {
+bool SeriesTab::saveoffspring(const QString& series, const QString& parent) {
     int parts = 2;
     if (!chkBranchingSeries->isChecked() || parent.isEmpty() || parent.endsWith(QLatin1Char('9'))) parts = 1;
     if (optionContinueSeries->isChecked() && parts == 2 &&
         (!OffspringFileFree(series, parent, 0) || !OffspringFileFree(series, parent, 1)))
         parts = 1;
 
+    bool written = true;
     state_.splitPools = {};
     if (parts == 1)
         state_.splitPools[0] = state_.WorkPool;
@@ -252,15 +258,17 @@ void SeriesTab::saveoffspring(const QString& series, const QString& parent) {
             const Answer answer = dialogs_.ask(QStringLiteral("Would you like to save over ") + target,
                                                QStringLiteral("Save Split Pool - Part #") + label,
                                                Buttons::YesNoCancel, Answer::Cancel);
-            if (answer == Answer::Cancel) return;
+            if (answer == Answer::Cancel) return written;
             if (answer == Answer::No)
                 target = window_.locateDestFile(
                     qs(FolderOf(ss(target))), qs(FileNameOf(ss(target))), QStringLiteral("vlm"),
                     QStringLiteral("Pool Files"),
                     QStringLiteral("Save Split Pool (") + label + QStringLiteral(") As"));
         }
-        window_.poolEditor->savePoolFile(target, false);
+        // A failed part is reported there; the next part is still written.
+        if (!target.isEmpty() && !window_.poolEditor->savePoolFile(target, false)) written = false;
     }
+    return written;
 }
 
 }  // namespace vmfm

@@ -67,8 +67,9 @@ public:
     // Writes the offspring file or files of parent from WorkPool: the whole pool, or in a
     // branching series its two genetic halves; existing files are replaced, asked about or
     // renamed as the tab's "If the series already exists" choice says. WorkPool holds nothing
-    // of use afterwards.
-    void saveoffspring(const QString& series, const QString& parent);
+    // of use afterwards. False when a write failed (after its message); a part the user
+    // chose not to write is no failure.
+    bool saveoffspring(const QString& series, const QString& parent);
 
     // Starts, finds and closes Velmorra.
     VmRun& vmRun() { return *vmRun_; }
@@ -80,6 +81,8 @@ public:
     // Closing the main window: a running series is ended first (Velmorra is closed and saves
     // its pool), and the window is closed again once it has. True when the close must wait.
     bool endSeriesBeforeClose();
+    // Closing the main window: names a Velmorra started here that is still running.
+    void reportVelmorraStillRunning();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

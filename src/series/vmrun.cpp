@@ -1,16 +1,24 @@
 #include "series/vmrun.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <cmath>
+#include <thread>
+
 #include "model/paths.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 
 namespace vmfm {
 
 VmRun::VmRun(Simulator& simulator, Dialogs& dialogs, std::function<QString()> velmorraFolder,
-             QString appFolder)
+             QString appFolder, Clock* clock)
     : simulator_(simulator),
       dialogs_(dialogs),
       velmorraFolder_(std::move(velmorraFolder)),
-      appFolder_(std::move(appFolder)) {}
+      appFolder_(std::move(appFolder)),
+      clock_(clock) {}
 
 std::int32_t VmRun::StartSimulation() {
     const std::string folder = velmorraFolder_ ? velmorraFolder_().toStdString() : std::string();
@@ -23,6 +31,7 @@ std::int32_t VmRun::StartSimulation() {
         lastApiResult_ = pid != 0 ? 1 : 0;
         if (lastApiResult_ != 0) {
             simProcessId_ = pid;
+            simProgram_ = path;
             return pid;
         }
         if (needsWine.empty() && simulator_.wineMissing()) needsWine = path;
@@ -77,31 +86,86 @@ SimWindow VmRun::FindSimulationWindow(std::int32_t processId) {
         rememberedWindow_ = 0;
         return 0;
     }
-    if (const SimWindow w = FindProcessWindow(processId)) rememberedWindow_ = w;
+    if (const SimWindow w = FindProcessWindow(processId)) {
+        rememberedWindow_ = w;
+        windowShownBy_ = processId;
+    }
     return rememberedWindow_;
 }
 
-void VmRun::CloseSimulation(SimWindow window) {
-    if (window == 0) {
-        CloseProcessWindows(simProcessId_);
-        return;
-    }
+bool VmRun::CloseSimulation(SimWindow window, float seconds) {
+    if (window == 0) return CloseProcessWindows(simProcessId_, seconds);
     // A window remembered from the run may have closed, and X hands its id to the next
     // window made: only a window of a process started here and still running is asked.
     const std::int32_t owner = simulator_.windowProcessId(window);
-    if (owner != 0 && simulator_.isOwnProcess(owner)) simulator_.closeWindow(window);
+    if (owner == 0 || !simulator_.isOwnProcess(owner)) return !simulationRunning();
+    simulator_.closeWindow(window);
+    lastApiResult_ = 0;
+    windowShownBy_ = owner;
+    return closeAndWait(owner, window, seconds);
 }
 
-void VmRun::CloseProcessWindows(std::int32_t processId) {
+bool VmRun::CloseProcessWindows(std::int32_t processId, float seconds) {
+    return closeAndWait(processId, 0, seconds);
+}
+
+bool VmRun::closeAndWait(std::int32_t processId, SimWindow asked, float seconds) {
     // Once the process has ended its id may be another program's, and so may its windows.
-    // A window that stays open (its program asking a question of its own) is asked a bounded
-    // number of times.
-    for (int round = 0; round < kCloseRounds && simulator_.isOwnProcess(processId); ++round) {
-        const SimWindow w = FindProcessWindow(processId);
-        if (w == 0) return;
-        simulator_.closeWindow(w);
-        lastApiResult_ = 0;
+    if (!simulator_.isOwnProcess(processId)) return true;
+    if (seconds < 0) seconds = closeTimeoutSeconds;
+    // Velmorra saves its pool when it handles the request and ends soon after: the wait is for
+    // the process, so that its file is complete. A window that stays open (its program asking
+    // a question of its own) is asked again now and then.
+    const float start = now();
+    const float again = seconds / static_cast<float>(kCloseRounds);
+    int requests = asked != 0 ? 1 : 0;
+    while (simulator_.isOwnProcess(processId) && since(start) <= seconds) {
+        const SimWindow w = requests < kCloseRounds ? FindProcessWindow(processId) : 0;
+        if (w != 0) {
+            windowShownBy_ = processId;
+            if (w != asked || since(start) >= again * static_cast<float>(requests)) {
+                simulator_.closeWindow(w);
+                lastApiResult_ = 0;
+                asked = w;
+                ++requests;
+            }
+        }
+        pause();
     }
+    if (simulator_.isOwnProcess(processId) && windowShownBy_ != processId && simulator_.endProcess(processId)) {
+        // It never showed a window: it has not run its pool, so nothing of it is lost. A
+        // killed process ends at once; the bound is for the machine's sake.
+        const float killed = now();
+        while (simulator_.isOwnProcess(processId) && since(killed) <= 5.0f) pause();
+    }
+    return !simulator_.isOwnProcess(processId);
+}
+
+QString VmRun::stillRunningText() const {
+    return QStringLiteral("Velmorra is still running as process %1: %2")
+        .arg(simProcessId_)
+        .arg(QString::fromStdString(simProgram_));
+}
+
+float VmRun::now() const {
+    if (clock_) return clock_->secondsSinceMidnight();
+    return std::chrono::duration<float>(std::chrono::steady_clock::now() - started_).count();
+}
+
+float VmRun::since(float start) const {
+    float d = now() - start;
+    if (clock_ && d < -43200.0f) d += 86400.0f;
+    return std::fabs(d);
+}
+
+void VmRun::pause() const {
+    if (!QCoreApplication::instance()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMilliseconds));
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(pollMilliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 }  // namespace vmfm

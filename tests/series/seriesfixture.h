@@ -117,6 +117,7 @@ public:
     std::string unavailableReason() override { return inner_.unavailableReason(); }
     bool isOwnProcess(std::int32_t pid) override { return inner_.isOwnProcess(pid); }
     bool wineMissing() override { return inner_.wineMissing(); }
+    bool endProcess(std::int32_t pid) override { return inner_.endProcess(pid); }
 
 private:
     void check() {
@@ -155,10 +156,6 @@ struct SeriesFixture {
     WatchedSimulator watch{simulator, clock, dialogs};
     Services services{dialogs, clock, random, dir.path(), dir.path(), dir.path(), &watch};
     std::unique_ptr<frmVmFile> window;
-
-    SeriesFixture() {
-        simulator.pause = [] { QTest::qWait(2); };
-    }
 
     frmVmFile& open() {
         if (!dir.isValid()) throw std::runtime_error("no temporary folder");

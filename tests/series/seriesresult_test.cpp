@@ -66,6 +66,11 @@ public:
     int closeRequests = 0;
     std::string unavailableReason() override { return {}; }
     bool isOwnProcess(std::int32_t pid) override { return open_ && pid == kPid; }
+    bool endProcess(std::int32_t pid) override {
+        if (!isOwnProcess(pid)) return false;
+        open_ = false;  // ended without saving
+        return true;
+    }
 
 private:
     bool open_ = false;

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "model/poolfile.h"
+#include "platform/clock.h"
 #include "support/poolbuilder.h"
 #include "support/recordinghost.h"
 #include "support/scripteddialogs.h"
@@ -78,19 +79,38 @@ public:
     void closeWindow(SimWindow window) override {
         closes.push_back(window);
         if (stubborn.count(window)) return;
+        const std::int32_t pid = windowProcessId(window);
         windows.erase(
             std::remove_if(windows.begin(), windows.end(), [&](const Window& w) { return w.id == window; }),
             windows.end());
+        // A process ends once its last window has closed.
+        if (std::none_of(windows.begin(), windows.end(), [&](const Window& w) { return w.pid == pid; }))
+            running.erase(pid);
     }
     std::string unavailableReason() override { return {}; }
     bool isOwnProcess(std::int32_t pid) override { return running.count(pid) > 0; }
+    bool endProcess(std::int32_t pid) override {
+        ended.push_back(pid);
+        return running.erase(pid) > 0;
+    }
+    std::vector<std::int32_t> ended;  // by endProcess
+};
+
+// Moves on by a hundredth of a second at every look, so that a wait lasts a set number of looks.
+class SteppingClock : public Clock {
+public:
+    float secondsSinceMidnight() override { return seconds += 0.01f; }
+    QDateTime now() override { return {}; }
+    float seconds = 1000.0f;
 };
 
 struct RunFixture {
     FakeSimulator simulator;
     ScriptedDialogs dialogs;
+    SteppingClock clock;
     QString folder = QStringLiteral("/opt/velmorra");
-    VmRun run{simulator, dialogs, [this] { return folder; }, QStringLiteral("/home/user/vmfm")};
+    VmRun run{simulator, dialogs, [this] { return folder; }, QStringLiteral("/home/user/vmfm"), &clock};
+    RunFixture() { run.pollMilliseconds = 0; }
 };
 
 TEST(StartSimulation, TriesTheFiveNamesInOrderAndNamesTheLastWhenAllFail) {
@@ -251,24 +271,66 @@ TEST(FindSimulationWindow, KeepsTheWindowFoundUntilAskedWithProcessZero) {
     EXPECT_EQ(f.run.FindSimulationWindow(42), 6u);
 }
 
-TEST(CloseSimulation, WindowZeroClosesEveryWindowOfTheLastProcessWithinTenRounds) {
+TEST(CloseSimulation, WindowZeroClosesEveryWindowOfTheLastProcessAndWaitsForItsEnd) {
     RunFixture f;
     f.simulator.startable = {"/opt/velmorra/Velmorra5.1.exe"};
     ASSERT_EQ(f.run.StartSimulation(), 4242);
     f.simulator.windows = {{1, 7, "velmorra4.exe"}, {2, 4242, "x"}, {3, 8, "x"}, {4, 4242, "x"}};
-    f.run.CloseSimulation(0);
+    EXPECT_TRUE(f.run.CloseSimulation(0));
     EXPECT_EQ(f.simulator.closes, (std::vector<SimWindow>{2, 4}));
-    ASSERT_EQ(f.simulator.windows.size(), 2u);
+    EXPECT_EQ(f.simulator.windows.size(), 2u);
+    EXPECT_FALSE(f.run.simulationRunning());
+    EXPECT_TRUE(f.simulator.ended.empty());
+}
 
-    f.simulator.closes.clear();
-    f.simulator.windows = {{4, 4242, "velmorra4.exe"}};
-    f.simulator.stubborn = {4};
-    f.run.CloseSimulation(0);
-    EXPECT_EQ(f.simulator.closes.size(), static_cast<std::size_t>(kCloseRounds));
+TEST(CloseSimulation, AWindowThatStaysOpenIsAskedTenTimesWithinTheWaitWhichThenRunsOut) {
+    // Once for a window given, once for window 0: either way the wait is one close timeout.
+    for (const SimWindow given : {SimWindow{4}, SimWindow{0}}) {
+        SCOPED_TRACE(given);
+        RunFixture f;
+        f.simulator.startable = {"/opt/velmorra/Velmorra5.1.exe"};
+        ASSERT_EQ(f.run.StartSimulation(), 4242);
+        f.simulator.windows = {{4, 4242, "velmorra4.exe"}};
+        f.simulator.stubborn = {4};
+        const float start = f.clock.seconds;
+        EXPECT_FALSE(f.run.CloseSimulation(given));
+        EXPECT_EQ(f.simulator.closes.size(), static_cast<std::size_t>(kCloseRounds));
+        EXPECT_NEAR(f.clock.seconds - start, f.run.closeTimeoutSeconds, 1.0f);
+        // It showed its window, so it may have run its pool: it is left running, and named.
+        EXPECT_TRUE(f.simulator.ended.empty());
+        EXPECT_TRUE(f.run.simulationRunning());
+        EXPECT_EQ(f.run.stillRunningText(),
+                  QStringLiteral("Velmorra is still running as process 4242: /opt/velmorra/Velmorra5.1.exe"));
 
-    f.simulator.closes.clear();
-    f.run.CloseSimulation(4);
-    EXPECT_EQ(f.simulator.closes, (std::vector<SimWindow>{4}));
+        // A shorter wait, as at shut-down, asks as often within its time.
+        f.simulator.closes.clear();
+        const float again = f.clock.seconds;
+        EXPECT_FALSE(f.run.CloseSimulation(given, 3.0f));
+        EXPECT_NEAR(f.clock.seconds - again, 3.0f, 0.5f);
+        EXPECT_EQ(f.simulator.closes.size(), static_cast<std::size_t>(kCloseRounds));
+    }
+}
+
+TEST(CloseSimulation, AVelmorraThatNeverShowsAWindowIsWaitedForThenEndedByItsId) {
+    RunFixture f;
+    f.simulator.startable = {"/opt/velmorra/Velmorra5.1.exe"};
+    ASSERT_EQ(f.run.StartSimulation(), 4242);
+    const float start = f.clock.seconds;
+    EXPECT_TRUE(f.run.CloseSimulation(0));
+    EXPECT_NEAR(f.clock.seconds - start, f.run.closeTimeoutSeconds, 1.0f);
+    EXPECT_EQ(f.simulator.ended, (std::vector<std::int32_t>{4242}));
+    EXPECT_TRUE(f.simulator.closes.empty());
+
+    // One whose window was found during the run is never ended that way, even when its window
+    // has gone (it is saving, or asking a question).
+    RunFixture g;
+    g.simulator.startable = {"/opt/velmorra/Velmorra5.1.exe"};
+    ASSERT_EQ(g.run.StartSimulation(), 4242);
+    g.simulator.windows = {{4, 4242, "velmorra4.exe"}};
+    ASSERT_EQ(g.run.FindSimulationWindow(4242), 4u);
+    g.simulator.windows.clear();
+    EXPECT_FALSE(g.run.CloseSimulation(0));
+    EXPECT_TRUE(g.simulator.ended.empty());
 }
 
 TEST(CloseSimulation, OnlyWindowsOfARunningProcessStartedHereAreClosed) {
@@ -315,7 +377,6 @@ protected:
         velmorra = dir.filePath(QStringLiteral("Velmorra"));
         app = dir.filePath(QStringLiteral("vmfm"));
         QDir().mkpath(app);
-        simulator.pause = [] { QTest::qWait(5); };
         runner = std::make_unique<VmRun>(
             simulator, dialogs, [this] { return velmorra; }, app);
     }
@@ -375,22 +436,34 @@ TEST_F(StandinRun, StartedFoundAndClosedItSavesItsAdvancedPool) {
     EXPECT_EQ(run().FindSimulationWindow(pid), 0u);
 }
 
-TEST_F(StandinRun, AWindowThatIgnoresTheRequestIsAskedAgainAndTheWaitIsBounded) {
+TEST_F(StandinRun, AWindowThatIgnoresTheRequestIsAskedAgainWithinTheWait) {
     InstallStandin(velmorra);
     WriteStandinSettings(app, {{"ignore_close", "2"}});
     WriteBytes(exchange(), EncodePool(MakePool(3, 3)));
-    simulator.closeTimeoutSeconds = 0.2;
+    run().closeTimeoutSeconds = 20;  // asked every 2 s
     const std::int32_t pid = run().StartSimulation();
     ASSERT_NE(waitForWindow(pid), 0u);
-    run().CloseSimulation(0);
-    // Each round waited only 0.2 s: on a loaded machine the stand-in may still be ending.
-    QElapsedTimer t;
-    t.start();
-    while (!simulator.processEnded(pid) && t.elapsed() < 10000) QTest::qWait(10);
+    EXPECT_TRUE(run().CloseSimulation(0));
     EXPECT_TRUE(simulator.processEnded(pid));
     const QStringList log = StandinLog(app);
     EXPECT_EQ(log.count(QStringLiteral("close ignored")), 2);
     EXPECT_TRUE(log.contains(QStringLiteral("close")));
+    EXPECT_EQ(log.filter(QStringLiteral("write")).size(), 1);
+}
+
+TEST_F(StandinRun, OneThatNeverShowsItsWindowIsEndedByItsIdAtTheEndOfTheWait) {
+    InstallStandin(velmorra);
+    WriteStandinSettings(app, {{"never_open", "1"}});
+    WriteBytes(exchange(), EncodePool(MakePool(3, 3)));
+    const std::int32_t pid = run().StartSimulation();
+    ASSERT_GT(pid, 0);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(run().CloseSimulation(0, 1.0f));
+    EXPECT_GE(t.elapsed(), 900);  // it was given the time to show one
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
+    EXPECT_FALSE(StandinLog(app).contains(QStringLiteral("close")));
+    EXPECT_TRUE(simulator.runningChildren().empty());
 }
 
 TEST_F(StandinRun, AVelmorraThatEndsByItselfLaterIsReapedWhileTheProgramWaitsForEvents) {

@@ -1,8 +1,9 @@
 // A stand-in for the simulator, for tests: it reads the exchange pool of its working folder,
 // shows a top-level window of a known class, and on a close request advances the pool,
 // writes it back and ends. Its settings file in the working folder can make it open its
-// window late or never (or only once a file of a given name is there), skip writing, leave
-// the pool extinct, ignore close requests, or pretend to have run a given number of seconds.
+// window late or never (or only once a file of a given name is there), read its pool late,
+// skip writing, leave the pool extinct, ignore close requests, save late after a close request
+// (or only once a named file is there), or pretend to have run a given number of seconds.
 // It ends by itself after a while, so that a test that never closes it leaves nothing running.
 
 #include <X11/Xatom.h>
@@ -74,8 +75,12 @@ int main() {
     const long runSeconds = settings.number("run_seconds", -1);
     long ignoreCloses = settings.number("ignore_close", 0);
     const double lifetime = static_cast<double>(settings.number("lifetime_seconds", 60));
+    const long readDelayMs = settings.number("read_delay_ms", 0);
+    const long saveDelayMs = settings.number("save_delay_ms", 0);
+    const std::string saveWhen = settings.text("save_when_file", "");
 
     logLine("start " + std::to_string(getpid()));
+    if (readDelayMs > 0) usleep(static_cast<useconds_t>(readDelayMs) * 1000);
 
     vmfm::PoolRecord pool;
     bool havePool = false;
@@ -136,6 +141,16 @@ int main() {
             continue;
         }
         logLine("close");
+        // Busy saving: no events are handled meanwhile.
+        if (saveDelayMs > 0) usleep(static_cast<useconds_t>(saveDelayMs) * 1000);
+        while (!saveWhen.empty() && access(saveWhen.c_str(), F_OK) != 0) {
+            if (secondsSince(started) >= lifetime) {
+                logLine("lifetime over");
+                XCloseDisplay(d);
+                return 3;
+            }
+            usleep(20000);
+        }
         if (havePool && !noWrite) {
             const int seconds = runSeconds >= 0 ? static_cast<int>(runSeconds)
                                                 : static_cast<int>(std::lround(secondsSince(started)));
