@@ -16,8 +16,10 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "model/poolfile.h"
 #include "pooledit/pooleditor.h"
@@ -467,6 +469,169 @@ TEST_F(SeriesLoopTest, ClosingTheWindowEndsTheSeriesFirst) {
     EXPECT_FALSE(written(QStringLiteral("0")));  // the run was cut short: nothing taken from it
     EXPECT_FALSE(f.window->isVisible());
     EXPECT_TRUE(f.simulator.runningChildren().empty());
+}
+
+// ---- a Velmorra that does not close ------------------------------------------------------
+
+TEST_F(SeriesLoopTest, AVelmorraThatIgnoresClosesGivesNoResultAndNoSecondIsStartedBesideIt) {
+    WriteStandinSettings(f.dir.path(),
+                         {{"run_seconds", "20"}, {"ignore_close", "1000"}, {"lifetime_seconds", "120"}});
+    writePool(QString(), MakePool(12, 30));
+    const QString stopped = QStringLiteral("Velmorra did not close.  The series has been stopped.");
+    runSeries([] {}, 20000, [&] { f.dialogs.expectMessage(stopped); });
+    ASSERT_EQ(log().filter(QStringLiteral("start")).size(), 1);
+    const QString pid = log().first().mid(6);
+    EXPECT_EQ(f.dialogs.last().text, stopped + QStringLiteral("\n\nVelmorra is still running as process ") +
+                                         pid + QStringLiteral(": ") + velmorra + QStringLiteral("/Velmorra4.exe"));
+    EXPECT_FALSE(written(QStringLiteral("0")));
+    const auto asked = log().count(QStringLiteral("close ignored"));
+    EXPECT_GE(asked, 2);
+    EXPECT_LE(asked, kCloseRounds);
+    // It still runs, as the message says: the only process of the series left.
+    EXPECT_EQ(f.simulator.runningChildren(), std::vector<std::int32_t>{pid.toInt()});
+
+    // A new series hands it no pool and starts no Velmorra beside it.
+    const QString exchange = f.path(QStringLiteral("recent_pool_version_4.vlm"));
+    const std::string handedOver = ReadBytes(exchange.toStdString());
+    f.dialogs.clear();
+    runSeries([] {}, 20000, [&] { f.dialogs.expectMessage(stopped); });
+    EXPECT_EQ(log().filter(QStringLiteral("start")).size(), 1);
+    EXPECT_EQ(ReadBytes(exchange.toStdString()), handedOver);
+    EXPECT_EQ(f.simulator.runningChildren().size(), 1u);
+}
+
+TEST_F(SeriesLoopTest, ALateSaveWithinTheCloseWaitIsTheResultOneAfterItIsNone) {
+    // Velmorra saves only once the test says so, and the next would read its pool late (as under
+    // wine): a save that comes after the wait ran out must not become anyone's result.
+    const QString saveNow = f.path(QStringLiteral("velmorra-standin.save"));
+    const QString exchange = f.path(QStringLiteral("recent_pool_version_4.vlm"));
+    const QByteArray trigger = saveNow.toLocal8Bit();
+    WriteStandinSettings(f.dir.path(), {{"run_seconds", "20"},
+                                        {"save_when_file", trigger.constData()},
+                                        {"read_delay_ms", "700"},
+                                        {"lifetime_seconds", "120"}});
+    const PoolRecord start = MakePool(12, 30);
+    writePool(QString(), start);
+    struct Case {
+        const char* name;
+        double saveAfter;  // clock seconds after the close request; < 0: after the series ended
+    };
+    for (const Case c : {Case{"within the wait", 5.0}, Case{"after it", -1.0}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(saveNow);
+        QFile::remove(SeriesTab::SuffixedPoolPath(series, QStringLiteral("0")));
+        QFile::remove(f.path(QStringLiteral("velmorra-standin.log")));
+        f.dialogs.clear();
+        f.watch.closedAfter.clear();
+        double askedAt = -1;
+        auto save = [&] {
+            QFile file(saveNow);
+            file.open(QIODevice::WriteOnly);
+        };
+        runSeries(
+            [&] {
+                if (askedAt < 0 && !f.watch.closedAfter.empty()) askedAt = f.clock.seconds();
+                if (c.saveAfter >= 0 && askedAt >= 0 && f.clock.seconds() > askedAt + c.saveAfter &&
+                    !QFileInfo::exists(saveNow))
+                    save();
+                // Today's fault: the next Velmorra started beside the first.
+                if (log().filter(QStringLiteral("start")).size() > 1 && !QFileInfo::exists(saveNow)) save();
+                if (written(QStringLiteral("0"))) tab->cmdCreateSeriesStop->click();
+            },
+            20000,
+            [&] {
+                if (c.saveAfter < 0)
+                    f.dialogs.expectMessage(QStringLiteral("Velmorra did not close.  The series has been stopped."));
+            });
+        if (c.saveAfter >= 0) {
+            ASSERT_TRUE(written(QStringLiteral("0")));
+            EXPECT_EQ(readPool(QStringLiteral("0")).header.clock, start.header.clock + 20);
+            continue;
+        }
+        EXPECT_EQ(log().filter(QStringLiteral("start")).size(), 1);
+        EXPECT_FALSE(written(QStringLiteral("0")));
+        // Its save comes now: it lands in the exchange file, and nobody takes it.
+        save();
+        QElapsedTimer t;
+        t.start();
+        while (!f.simulator.runningChildren().empty() && t.elapsed() < 10000) QTest::qWait(10);
+        EXPECT_TRUE(f.simulator.runningChildren().empty());
+        EXPECT_EQ(log().filter(QStringLiteral("write")).size(), 1);
+        EXPECT_FALSE(written(QStringLiteral("0")));
+    }
+}
+
+// ---- closing the main window -------------------------------------------------------------
+
+TEST_F(SeriesLoopTest, ClosingTheWindowWithAVelmorraThatIgnoresClosesWaitsAboutThirtySecondsAndNamesIt) {
+    WriteStandinSettings(f.dir.path(),
+                         {{"run_seconds", "20"}, {"ignore_close", "1000"}, {"lifetime_seconds", "120"}});
+    writePool(QString(), MakePool(12, 30));
+    tab->sliderTimeDelay->setValue(500);
+    f.window->show();
+    double closedAt = -1;
+    runSeries(
+        [&] {
+            if (closedAt >= 0 || !inRun()) return;
+            closedAt = f.clock.seconds();
+            f.window->close();
+        },
+        20000, [&] { f.dialogs.expectMessage(QStringLiteral("Velmorra did not close.\n\nVelmorra is still running as process ")); });
+    ASSERT_GE(closedAt, 0);
+    const double waited = f.clock.seconds() - closedAt;
+    EXPECT_GT(waited, 25.0);  // it was given its time
+    EXPECT_LT(waited, 35.0);
+    EXPECT_FALSE(f.window->isVisible());
+    EXPECT_FALSE(written(QStringLiteral("0")));
+    EXPECT_LE(log().count(QStringLiteral("close ignored")), kCloseRounds);
+    const QString pid = log().first().mid(6);
+    EXPECT_TRUE(f.dialogs.last().text.contains(QStringLiteral("process ") + pid + QStringLiteral(": ")));
+    EXPECT_EQ(f.simulator.runningChildren(), std::vector<std::int32_t>{pid.toInt()});
+}
+
+TEST_F(SeriesLoopTest, ClosingTheWindowBeforeVelmorraShowsItsWindowWaitsForItAndClosesIt) {
+    // Left running, it would save into the exchange file whenever it is closed.
+    WriteStandinSettings(f.dir.path(), {{"run_seconds", "20"}, {"open_when_file", "velmorra-standin.open"}});
+    f.watch.holdAfter = 5;
+    f.watch.trigger = f.path(QStringLiteral("velmorra-standin.open"));
+    writePool(QString(), MakePool(12, 30));
+    f.window->show();
+    bool closed = false;
+    runSeries([&] {
+        if (closed || log().filter(QStringLiteral("start")).isEmpty()) return;
+        closed = true;
+        ASSERT_FALSE(windowOpen());
+        f.window->close();
+    });
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(f.window->isVisible());
+    const QStringList lines = log();
+    EXPECT_TRUE(lines.contains(QStringLiteral("open")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("close")));
+    EXPECT_EQ(lines.filter(QStringLiteral("write")).size(), 1);
+    EXPECT_TRUE(f.simulator.runningChildren().empty());
+    EXPECT_FALSE(written(QStringLiteral("0")));
+    EXPECT_EQ(f.dialogs.shown().size(), 1u);  // nothing is left running to be named
+}
+
+TEST_F(SeriesLoopTest, ClosingTheWindowBeforeAVelmorraThatNeverShowsOneEndsItByItsId) {
+    WriteStandinSettings(f.dir.path(), {{"never_open", "1"}});
+    f.watch.holdForWindow = false;
+    writePool(QString(), MakePool(12, 30));
+    f.window->show();
+    double closedAt = -1;
+    runSeries([&] {
+        if (closedAt >= 0 || log().filter(QStringLiteral("start")).isEmpty()) return;
+        closedAt = f.clock.seconds();
+        f.window->close();
+    });
+    ASSERT_GE(closedAt, 0);
+    EXPECT_LT(f.clock.seconds() - closedAt, 35.0);
+    EXPECT_FALSE(f.window->isVisible());
+    EXPECT_TRUE(f.simulator.runningChildren().empty());
+    EXPECT_FALSE(log().contains(QStringLiteral("close")));
+    EXPECT_FALSE(log().contains(QStringLiteral("lifetime over")));  // it did not end by itself
+    EXPECT_EQ(f.dialogs.shown().size(), 1u);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // closed from outside, and where its retries after extinct runs end. Runs without
 // a display, on the series tests' clock moving fast.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <cerrno>
 #include <functional>
 
 #include "model/poolfile.h"
@@ -255,6 +259,92 @@ TEST_F(SeriesResultTest, TheSeriesEndsWhenTheHundredAndFiftiethRetryEndsExtinctT
         EXPECT_EQ(velmorra.handedOver[run], static_cast<std::int32_t>(run) + 1) << "run " << run;
     EXPECT_EQ(dialogs.shown().size(), 1u);  // no message for the end
     EXPECT_EQ(seriesFiles(), QStringList{QStringLiteral("pool_.vlm")});
+}
+
+TEST_F(SeriesResultTest, AParentRetriedAfterAnExtinctRunThatCanNoLongerBeRunEndsTheSeries) {
+    // Cloning turned off during the retries and the parent gone or emptied: skipping Velmorra
+    // would read the extinct exchange file again and again, with no retry counted and no event
+    // let through.
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        QString message;
+    };
+    const QString start = SeriesTab::SuffixedPoolPath(series, QString());
+    const Case cases[] = {
+        {"moved away", [&] { QFile::rename(start, dir.filePath(QStringLiteral("moved.vlm"))); },
+         QStringLiteral("Nothing to Load")},
+        {"emptied", [&] { writeStartPool(MakePool(0, 30)); }, QStringLiteral("Unable to Load Nektoids.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        velmorra.handedOver.clear();
+        setOption("mCloneWhenExtinct", true);
+        setOption("mSeriesExtinction", false);
+        writeStartPool(MakePool(12, 30));
+        velmorra.onClose = [&] {
+            WriteBytes(exchange.toStdString(), EncodePool(MakePool(0, 30)));
+            if (velmorra.handedOver.size() < 2) return;  // the first retry runs two copies
+            window->findChild<QAction*>(QStringLiteral("mCloneWhenExtinct"))->setChecked(false);
+            c.spoil();
+        };
+        runSeries(20000, [&] { dialogs.expectMessage(c.message); });
+        ASSERT_EQ(velmorra.handedOver.size(), 2u);
+        EXPECT_EQ(velmorra.handedOver[1], 24);
+        EXPECT_EQ(dialogs.last().text, c.message);
+        EXPECT_FALSE(written(QStringLiteral("0")));
+    }
+}
+
+TEST_F(SeriesResultTest, AnOffspringThatCannotBeWrittenEndsTheSeriesAndWhatWasThereStays) {
+    // Overwriting a plain series: the old pool_1 would otherwise be the next parent, and pool_2
+    // and pool_3 written from it.
+    tab->chkBranchingSeries->setChecked(false);
+    tab->optionCreateSeriesOverwrite->setChecked(true);
+    writeStartPool(MakePool(12, 30));
+    const QString first = SeriesTab::SuffixedPoolPath(series, QStringLiteral("1"));
+    const std::string old = EncodePool(MakePool(3, 30));
+    WriteBytes(first.toStdString(), old);
+    QFile::setPermissions(first, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    velmorra.onClose = [&] { WriteBytes(exchange.toStdString(), EncodePool(MakePool(9, 30))); };
+    runSeries(20000, [&] { dialogs.expectMessage(QStringLiteral("Error saving ") + first); });
+    EXPECT_EQ(velmorra.handedOver.size(), 1u);
+    EXPECT_EQ(ReadBytes(first.toStdString()), old);
+    EXPECT_FALSE(written(QStringLiteral("2")));
+    EXPECT_EQ(dialogs.shown().size(), 2u);  // the start dialog and the writer's message
+}
+
+TEST_F(SeriesResultTest, ASeriesHoldsALockBesideTheExchangeFileThatASecondCannotTake) {
+    const QByteArray lock = (exchange + QStringLiteral(".lock")).toLocal8Bit();
+    auto heldElsewhere = [&] {
+        const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) return false;
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        return held;
+    };
+    writeStartPool(MakePool(12, 30));
+
+    // Another copy of the program runs a series: this one does not start, not even its dialog.
+    const int other = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    dialogs.expectMessage(QStringLiteral("Another series is running.  The series has not been started."));
+    tab->cmdCreateSeriesNow->click();
+    ::close(other);
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_TRUE(velmorra.handedOver.empty());
+    EXPECT_FALSE(QFileInfo::exists(exchange));
+
+    // This one's series holds it while it runs and lets it go when it ends.
+    dialogs.clear();
+    bool heldWhileRunning = false;
+    velmorra.onClose = [&] { heldWhileRunning = heldElsewhere(); };
+    runSeries(20000, {}, [&] { return written(QStringLiteral("0")); });
+    EXPECT_TRUE(heldWhileRunning);
+    EXPECT_TRUE(written(QStringLiteral("0")));
+    EXPECT_FALSE(heldElsewhere());
 }
 
 }  // namespace
