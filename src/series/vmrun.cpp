@@ -97,8 +97,10 @@ bool VmRun::CloseSimulation(SimWindow window, float seconds) {
     if (window == 0) return CloseProcessWindows(simProcessId_, seconds);
     // A window remembered from the run may have closed, and X hands its id to the next
     // window made: only a window of a process started here and still running is asked.
+    // Otherwise the window has gone (Velmorra closed from outside may still be ending): the
+    // wait is for the process started last.
     const std::int32_t owner = simulator_.windowProcessId(window);
-    if (owner == 0 || !simulator_.isOwnProcess(owner)) return !simulationRunning();
+    if (owner == 0 || !simulator_.isOwnProcess(owner)) return CloseProcessWindows(simProcessId_, seconds);
     simulator_.closeWindow(window);
     lastApiResult_ = 0;
     windowShownBy_ = owner;
