@@ -134,7 +134,8 @@ bool VmRun::closeAndWait(std::int32_t processId, SimWindow asked, float seconds)
         }
         pause();
     }
-    if (simulator_.isOwnProcess(processId) && windowShownBy_ != processId && simulator_.endProcess(processId)) {
+    if (simulator_.isOwnProcess(processId) && windowShownBy_ != processId &&
+        simulator_.endProcess(processId)) {
         // It never showed a window: it has not run its pool, so nothing of it is lost. A
         // killed process ends at once; the bound is for the machine's sake.
         const float killed = now();

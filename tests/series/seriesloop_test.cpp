@@ -482,7 +482,8 @@ TEST_F(SeriesLoopTest, AVelmorraThatIgnoresClosesGivesNoResultAndNoSecondIsStart
     ASSERT_EQ(log().filter(QStringLiteral("start")).size(), 1);
     const QString pid = log().first().mid(6);
     EXPECT_EQ(f.dialogs.last().text, stopped + QStringLiteral("\n\nVelmorra is still running as process ") +
-                                         pid + QStringLiteral(": ") + velmorra + QStringLiteral("/Velmorra4.exe"));
+                                         pid + QStringLiteral(": ") + velmorra +
+                                         QStringLiteral("/Velmorra4.exe"));
     EXPECT_FALSE(written(QStringLiteral("0")));
     const auto asked = log().count(QStringLiteral("close ignored"));
     EXPECT_GE(asked, 2);
@@ -541,7 +542,8 @@ TEST_F(SeriesLoopTest, ALateSaveWithinTheCloseWaitIsTheResultOneAfterItIsNone) {
             20000,
             [&] {
                 if (c.saveAfter < 0)
-                    f.dialogs.expectMessage(QStringLiteral("Velmorra did not close.  The series has been stopped."));
+                    f.dialogs.expectMessage(
+                        QStringLiteral("Velmorra did not close.  The series has been stopped."));
             });
         if (c.saveAfter >= 0) {
             ASSERT_TRUE(written(QStringLiteral("0")));
@@ -576,7 +578,11 @@ TEST_F(SeriesLoopTest, ClosingTheWindowWithAVelmorraThatIgnoresClosesWaitsAboutT
             closedAt = f.clock.seconds();
             f.window->close();
         },
-        20000, [&] { f.dialogs.expectMessage(QStringLiteral("Velmorra did not close.\n\nVelmorra is still running as process ")); });
+        20000,
+        [&] {
+            f.dialogs.expectMessage(
+                QStringLiteral("Velmorra did not close.\n\nVelmorra is still running as process "));
+        });
     ASSERT_GE(closedAt, 0);
     const double waited = f.clock.seconds() - closedAt;
     EXPECT_GT(waited, 25.0);  // it was given its time
