@@ -55,6 +55,8 @@ protected:
         EXPECT_FALSE(tab->running());
         EXPECT_FALSE(tab->cmdCreateSeriesNow->isHidden());
         EXPECT_TRUE(tab->cmdCreateSeriesStop->isHidden());
+        // Nothing the series started is left running, but a Velmorra that would not close.
+        EXPECT_EQ(f.simulator.runningChildren().size(), leftRunning);
     }
 
     void writePool(const QString& suffix, const PoolRecord& pool) {
@@ -118,6 +120,7 @@ protected:
     SeriesFixture f;
     SeriesTab* tab = nullptr;
     QString velmorra, series;
+    std::size_t leftRunning = 0;
 };
 
 TEST_F(SeriesLoopTest, ABranchingSeriesWritesZeroThenDoubleZeroAndOne) {
@@ -490,6 +493,7 @@ TEST_F(SeriesLoopTest, AVelmorraThatIgnoresClosesGivesNoResultAndNoSecondIsStart
     EXPECT_LE(asked, kCloseRounds);
     // It still runs, as the message says: the only process of the series left.
     EXPECT_EQ(f.simulator.runningChildren(), std::vector<std::int32_t>{pid.toInt()});
+    leftRunning = 1;
 
     // A new series hands it no pool and starts no Velmorra beside it.
     const QString exchange = f.path(QStringLiteral("recent_pool_version_4.vlm"));
@@ -593,6 +597,7 @@ TEST_F(SeriesLoopTest, ClosingTheWindowWithAVelmorraThatIgnoresClosesWaitsAboutT
     const QString pid = log().first().mid(6);
     EXPECT_TRUE(f.dialogs.last().text.contains(QStringLiteral("process ") + pid + QStringLiteral(": ")));
     EXPECT_EQ(f.simulator.runningChildren(), std::vector<std::int32_t>{pid.toInt()});
+    leftRunning = 1;
 }
 
 TEST_F(SeriesLoopTest, ClosingTheWindowBeforeVelmorraShowsItsWindowWaitsForItAndClosesIt) {

@@ -112,6 +112,7 @@ protected:
         EXPECT_FALSE(tab->running());
         EXPECT_FALSE(tab->cmdCreateSeriesNow->isHidden());
         EXPECT_TRUE(tab->cmdCreateSeriesStop->isHidden());
+        EXPECT_FALSE(velmorra.running());
     }
 
     void setOption(const char* name, bool on) {
