@@ -23,8 +23,9 @@ public:
     // Rebuild the nektoid list and the food list from GlobalPool.
     virtual void FormPopulateSpeciatePoolList() = 0;
     virtual void FormPopulateFoodList() = 0;
-    // Disables the nektoid list when the group criterion "extended species." is chosen,
-    // so that it takes no check until the regrouping is over.
+    // Before the nektoid list is rebuilt: drops a grouping pass under way, and disables the
+    // list when the group criterion "extended species." is chosen, so that it takes no check
+    // until the regrouping is over.
     virtual void FormHoldPoolListForGrouping() = 0;
 };
 

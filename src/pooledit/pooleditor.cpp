@@ -253,6 +253,8 @@ void PoolEditor::populateFoodList() {
 }
 
 void PoolEditor::holdPoolListForGrouping() {
+    // A pass over the list from before would go on over nektoids it never saw.
+    if (window_.speciation) window_.speciation->startPoolGroupingAfresh();
     if (comboSpeciatePoolGroup0->currentIndex() == kExtendedSpecies) lstSpeciatePool->setEnabled(false);
 }
 

@@ -109,7 +109,8 @@ private:
     void mergeFoodCommand();
     void getSuccessfulCommand();
     void savePoolCommand();
-    // Disables the nektoid list while "extended species." waits for the regrouping.
+    // Before the nektoid list is rebuilt for a new grouping: drops a grouping pass under way
+    // and disables the list while "extended species." waits for the regrouping.
     void holdPoolListForGrouping();
     // Lists the open pool afresh and asks for its grouping.
     void showLoadedPool();

@@ -132,6 +132,10 @@ void Speciation::speciatePoolList() {
                                          state_.poolSpeciesThreshold, state_.geneCompareLimit});
 }
 
+void Speciation::startPoolGroupingAfresh() {
+    poolGrouping_->startAfresh();
+}
+
 void Speciation::tmrMultiTask_Timer() {
     if (!timerStarted_) {
         timerStarted_ = true;

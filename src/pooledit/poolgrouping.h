@@ -49,6 +49,8 @@ public:
     // pass under way without rewriting the lines.
     void speciatePoolList();
     const GroupingEngine& poolGrouping() const { return *poolGrouping_; }
+    // Drops a pass under way over a pool list that is rebuilt: the next slice starts afresh.
+    void startPoolGroupingAfresh();
 
     // One tick of tmrMultiTask: a cycle of six ticks (pool slice, DNA-file slice, the three
     // typed-threshold checks, idle), the typed thresholds of hidden tabs checked every

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <stdexcept>
 
 #include "app/dlgnotification.h"
@@ -456,6 +458,95 @@ TEST_F(SpeciationTest, AListShorterThanThePoolStartsThePassOverUntilItIsRebuilt)
     room->speciatePoolList();
     EXPECT_FALSE(state->poolSpeciationPending);
     EXPECT_EQ(prefixOf(2), QStringLiteral("{2}"));
+}
+
+// Loading a pool, merging one in or Get Successful while a grouping pass spans several slices:
+// the pass starts afresh over the rebuilt list, rather than going on over nektoids it never saw
+// with the groups of the list from before.
+TEST_F(SpeciationTest, ARebuiltListStartsTheGroupingAfresh) {
+    state->geneCompareLimit = 1000;
+    QDir(app.dir.path()).mkpath(QStringLiteral("pools"));
+    window->comboPoolPath->setEditText(app.path(QStringLiteral("pools")));
+    auto write = [this](const QString& name, const PoolRecord& pool) {
+        const QString path = app.path(QStringLiteral("pools/") + name);
+        test::WriteBytes(path.toStdString(), EncodePool(pool));
+        return path;
+    };
+    const QString first =
+        write(QStringLiteral("first.vlm"),
+              PoolOf({GenesFromSeed(1), GenesFromSeed(2), GenesFromSeed(3), GenesFromSeed(4)}));
+    // Near copies a ~ a2 ~ a3 and b ~ b2, c apart.
+    const GeneSequence a = GenesFromSeed(31), b = GenesFromSeed(32);
+    const QString other =
+        write(QStringLiteral("other.vlm"), PoolOf({a, ChangedFrom(a, 995, 1), b, a, ChangedFrom(b, 990, 2),
+                                                   GenesFromSeed(33), ChangedFrom(a, 998, 3)}));
+    const QString warning = QStringLiteral("This feature can take a very long time");
+
+    struct Case {
+        const char* name;
+        std::function<void()> rebuild;
+        std::vector<int> expected;  // empty: as a fresh pass over the list finds
+    };
+    const Case cases[] = {
+        {"load",
+         [&] {
+             app.dialogs.expectFile(other);
+             editor->mLoadPool->trigger();
+         },
+         {0, 0, 1, 0, 1, 2, 0}},
+        {"merge",
+         [&] {
+             app.dialogs.expectFile(other);
+             editor->mMergePool->trigger();
+         },
+         {0, 1, 2, 3, 4, 4, 5, 4, 5, 6, 4}},
+        {"get successful",
+         [&] {
+             app.dialogs.expectMessage(warning, Answer::Yes);
+             app.dialogs.expectInput(QStringLiteral("What is the maximum"), QStringLiteral("2000"));
+             editor->mGetSuc->trigger();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state->openPoolModified = false;
+        app.dialogs.clear();
+        app.dialogs.expectFile(first);
+        editor->mLoadPool->trigger();
+        ASSERT_EQ(list()->count(), 4);
+        // Each reading of the clock 0.7 seconds on: the slice groups two nektoids and stops.
+        app.clock.step = 0.7f;
+        room->speciatePoolList();
+        app.clock.step = 0;
+        ASSERT_TRUE(room->poolGrouping().inProgress());
+        ASSERT_EQ(room->poolGrouping().nextEntry(), 2);
+
+        c.rebuild();
+        ASSERT_EQ(app.dialogs.pending(), 0u);
+        ASSERT_GT(list()->count(), 4);
+        for (int slice = 0; slice < 10 && state->poolSpeciationPending; ++slice) room->speciatePoolList();
+        ASSERT_FALSE(state->poolSpeciationPending);
+        const std::vector<int> found = groups();
+        QStringList lines;
+        for (int i = 0; i < list()->count(); ++i) lines << list()->item(i)->text();
+
+        // A fresh pass over the same list, from the first nektoid on.
+        state->poolSpeciationPending = true;
+        room->speciatePoolList();
+        ASSERT_FALSE(state->poolSpeciationPending);
+        EXPECT_EQ(found, groups());
+        if (!c.expected.empty()) {
+            EXPECT_EQ(found, c.expected);
+        }
+        for (int i = 0; i < list()->count(); ++i) {
+            EXPECT_EQ(lines[i], GroupPrefix(found[static_cast<std::size_t>(i)]) +
+                                    NektoidLine(state->GlobalPool.neks[static_cast<std::size_t>(i)]))
+                << i;
+            EXPECT_GE(found[static_cast<std::size_t>(i)], 0) << i;
+        }
+        EXPECT_TRUE(list()->isEnabled());
+    }
 }
 
 TEST_F(SpeciationTest, QuickSpeciateRestartsTheGroupingAndKeepsTheThresholds) {
