@@ -52,7 +52,10 @@ void MergePool(AppState& state, ModelHost& host, MergeHost& form, bool mergeNekt
     if (path.empty()) return;
 
     if (!ReadPoolFile(state, host, path, false)) {
-        // The reader has said why; merge nothing and leave WorkPool as it was.
+        // The reader has said why a file failed; a name the user chose with no file to read
+        // behind it is said here. A caller's own name (a series) is its own to report.
+        if (fileSpec.empty()) ReportNoRegularFile(host, path);
+        // Merge nothing and leave WorkPool as it was.
         state.WorkPool = state.BackupPool;
         return;
     }

@@ -50,7 +50,8 @@ constexpr int kMergeCap = 2000;
 // to GlobalPool (globalPool) or WorkPool. The pool's own items stay in front, both merged
 // kinds are capped at kMergeCap and every nektoid is renumbered to its place. An empty
 // fileSpec asks for the file. WorkPool is kept in BackupPool and, after a merge into
-// GlobalPool, put back. A file that cannot be read ends the merge with nothing merged.
+// GlobalPool, put back. A file that cannot be read ends the merge with nothing merged; where
+// the merge asked for the file, a name with no regular file behind it is reported.
 void MergePool(AppState& state, ModelHost& host, MergeHost& form, bool mergeNektoids, bool mergeFood,
                const std::string& fileSpec, bool globalPool);
 

@@ -239,6 +239,15 @@ bool ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName,
     return true;
 }
 
+bool ReportNoRegularFile(ModelHost& host, const std::string& fileName) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(fileName, ec);
+    if (fs::is_regular_file(st)) return false;
+    host.showMessage((fs::exists(st) ? "Not a regular file: " : "File not found: ") + fileName, kLoadTitle);
+    return true;
+}
+
 bool WritePoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool) {
     if (globalPool) state.WorkPool = state.GlobalPool;
     if (fileName.empty()) return false;

@@ -23,6 +23,12 @@ constexpr std::size_t kMaxPoolFileBytes = std::size_t{128} << 20;
 // short for its counts, or of another version, leaves in WorkPool what came before that.
 bool ReadPoolFile(AppState& state, ModelHost& host, const std::string& fileName, bool globalPool);
 
+// The reader passes over a name with no regular file behind it in silence; where the user chose
+// the name, this says so through host: "Not a regular file: <name>" for a pipe, a folder or a
+// link to one, "File not found: <name>" where nothing is (a link that leads nowhere too). True
+// when it said something; a regular file says nothing.
+bool ReportNoRegularFile(ModelHost& host, const std::string& fileName);
+
 // How a file of another version is reported: by the message alone, where the user chose the
 // file, or with the file's name after it, where a command reads a folder full of files.
 enum class VersionMessage { Plain, NamingFile };

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QListWidget>
@@ -359,12 +358,7 @@ void PoolEditor::initiateLoadPoolFile() {
         // reader has reported why the file could not be read. The open pool is still the one
         // from before: show it again under its own name, so that a later save cannot write it
         // over the file that failed to load.
-        const QFileInfo info(chosen);
-        if (!info.isFile())
-            dialogs_.message((info.exists() ? QStringLiteral("Not a regular file: ")
-                                            : QStringLiteral("File not found: ")) +
-                                 chosen,
-                             QStringLiteral("Velmorra File Manager - Load Pool File"), Buttons::Ok);
+        ReportNoRegularFile(window_.host(), ss(chosen));
         state_.openPoolPath = previousPath;
         state_.openPoolModified = previousModified;
         if (state_.poolLoaded && state_.GlobalPool.nekCount >= 0 && state_.GlobalPool.foodCount >= 0)

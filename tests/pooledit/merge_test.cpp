@@ -1,7 +1,9 @@
 #include "model/merge.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
@@ -197,6 +199,45 @@ TEST_F(MergeTest, UnreadableFileMergesNothing) {
         EXPECT_FALSE(state.openPoolModified);
         EXPECT_FALSE(state.poolSpeciationPending);
         EXPECT_TRUE(form.calls.empty());
+    }
+}
+
+// A name with no regular file behind it merges nothing. Chosen in the Open dialog it is said
+// so; a caller's own name (a series running unattended) is the caller's to report.
+TEST_F(MergeTest, ANameWithNoRegularFileMergesNothingAndIsSaidSoWhenChosen) {
+    openPool(3, 3);
+    const std::string open = EncodePool(state.GlobalPool);
+    const std::string work = EncodePool(state.WorkPool);
+    const std::string pipe = dir.filePath(QStringLiteral("pipe.vlm")).toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folder = dir.filePath(QStringLiteral("folder.vlm")).toStdString();
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+    const std::string missing = dir.filePath(QStringLiteral("missing.vlm")).toStdString();
+
+    const struct {
+        std::string path;
+        const char* said;
+    } cases[] = {
+        {pipe, "Not a regular file: "}, {folder, "Not a regular file: "}, {missing, "File not found: "}};
+    for (const auto& c : cases) {
+        for (bool chosen : {true, false}) {
+            SCOPED_TRACE(c.path + (chosen ? " chosen" : " named"));
+            host.messages.clear();
+            if (chosen) form.dialogReplies = {c.path};
+            merge(true, true, chosen ? std::string() : c.path);
+            if (chosen) {
+                ASSERT_EQ(host.messages.size(), 1u);
+                EXPECT_EQ(host.messages[0].text, c.said + c.path);
+                EXPECT_EQ(host.messages[0].title, "Velmorra File Manager - Load Pool File");
+            } else {
+                EXPECT_TRUE(host.messages.empty());
+            }
+            EXPECT_EQ(EncodePool(state.GlobalPool), open);
+            EXPECT_EQ(EncodePool(state.WorkPool), work);
+            EXPECT_FALSE(state.openPoolModified);
+            EXPECT_FALSE(state.poolSpeciationPending);
+            EXPECT_TRUE(form.calls.empty());
+        }
     }
 }
 

@@ -542,6 +542,54 @@ TEST_F(PoolFileMenuTest, MergeRebuildsTheListsInPlace) {
     EXPECT_EQ(state->openPoolPath, path.toStdString());
 }
 
+// A pipe, a folder or a missing name chosen for a merge is said so as Load Pool File says it;
+// nothing is merged, the open pool and its lists stay as they were, and nothing on disk changes.
+TEST_F(PoolFileMenuTest, AMergeChoiceThatIsNoRegularFileIsSaidSo) {
+    const QString first = writePool(QStringLiteral("three.vlm"), test::MakePool(3, 2));
+    load(first);
+    nektoids()->item(1)->setCheckState(Qt::Checked);
+    nektoids()->item(2)->setData(Qt::UserRole, 1);
+    state->poolSpeciationPending = false;
+    const std::string open = EncodePool(state->GlobalPool);
+    QStringList lines;
+    for (int i = 0; i < nektoids()->count(); ++i) lines << nektoids()->item(i)->text();
+    const QString pipe = app.path(QStringLiteral("pools/pipe.vlm"));
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const QString folder = app.path(QStringLiteral("pools/folder.vlm"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString missing = app.path(QStringLiteral("pools/missing.vlm"));
+    const test::FolderSnapshot before(app.dir.path());
+
+    const struct {
+        QString chosen;
+        const char* said;
+    } cases[] = {
+        {pipe, "Not a regular file: "}, {folder, "Not a regular file: "}, {missing, "File not found: "}};
+    for (const auto& c : cases) {
+        for (const char* command : {"mMergePool", "mMergeFood"}) {
+            SCOPED_TRACE(c.chosen.toStdString() + " " + command);
+            app.dialogs.clear();
+            app.dialogs.expectFile(c.chosen);
+            app.dialogs.expectMessage(QString::fromLatin1(c.said) + c.chosen);
+            trigger(command);
+            ASSERT_EQ(app.dialogs.shown().size(), 2u);
+            EXPECT_EQ(app.dialogs.last().text, QString::fromLatin1(c.said) + c.chosen);
+            EXPECT_EQ(app.dialogs.last().title, QStringLiteral("Velmorra File Manager - Load Pool File"));
+            EXPECT_EQ(app.dialogs.last().buttons, Buttons::Ok);
+            EXPECT_EQ(EncodePool(state->GlobalPool), open);
+            EXPECT_FALSE(state->openPoolModified);
+            EXPECT_FALSE(state->poolSpeciationPending);
+            EXPECT_EQ(state->openPoolPath, first.toStdString());
+            ASSERT_EQ(nektoids()->count(), 3);
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(nektoids()->item(i)->text(), lines[i]) << i;
+            EXPECT_EQ(nektoids()->item(1)->checkState(), Qt::Checked);
+            EXPECT_EQ(nektoids()->item(2)->data(Qt::UserRole).toInt(), 1);
+            EXPECT_EQ(food()->count(), 2);
+        }
+    }
+    EXPECT_EQ(test::FolderSnapshot(app.dir.path()).changedSince(before), "");
+}
+
 TEST_F(PoolFileMenuTest, EnteringAnEmptyListOpensTheLoadFlow) {
     state->poolLoaded = false;
     for (QListWidget* list : {nektoids(), food()}) {
