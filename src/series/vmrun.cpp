@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <thread>
 
 #include "model/paths.h"
@@ -63,10 +65,17 @@ SimWindow VmRun::FindProcessWindow(std::int32_t processId) {
 
     // Without a window manager no window is active, and a window above the start is never
     // walked over: the window of the executable started is looked up by its class and process.
+    // Each class once: this runs at every look of the waits for Velmorra, and each class asked
+    // goes over the whole window list.
+    const auto started = [](std::string_view className) {
+        return std::find(kStartedWindowClasses.begin(), kStartedWindowClasses.end(), className) !=
+               kStartedWindowClasses.end();
+    };
     for (const char* className : kStartedWindowClasses)
         if (const SimWindow w = simulator_.findWindowOf(className, processId)) return w;
     for (const char* className : kVelmorraWindowClasses)
-        if (const SimWindow w = simulator_.findWindowOf(className, processId)) return w;
+        if (!started(className))
+            if (const SimWindow w = simulator_.findWindowOf(className, processId)) return w;
 
     SimWindow current = start;
     int counter = 0;
