@@ -22,7 +22,7 @@ namespace {
 class OwnWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (xvfb-run)";
+        VMFM_NEEDS_DISPLAY();
         display = XOpenDisplay(nullptr);
         for (int attempt = 0; !display && attempt < 40; ++attempt) {
             QTest::qWait(50);

@@ -34,7 +34,7 @@ namespace {
 class SeriesLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (xvfb-run)";
+        VMFM_NEEDS_DISPLAY();
         f.open();
         f.window->findChild<QTimer*>(QStringLiteral("tmrMultiTask"))->stop();
         tab = f.window->seriesTab.get();

@@ -372,7 +372,7 @@ TEST(CloseSimulation, OnlyWindowsOfARunningProcessStartedHereAreClosed) {
 class StandinRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (xvfb-run)";
+        VMFM_NEEDS_DISPLAY();
         ASSERT_TRUE(dir.isValid());
         velmorra = dir.filePath(QStringLiteral("Velmorra"));
         app = dir.filePath(QStringLiteral("vmfm"));

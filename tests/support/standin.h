@@ -2,6 +2,7 @@
 // The stand-in simulator in tests: a Velmorra folder whose executable is the stand-in, its
 // settings file, and a guard that ends every stand-in a test leaves running.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -26,6 +27,15 @@ inline bool HaveDisplay() {
     const char* name = std::getenv("DISPLAY");
     return name && *name;
 }
+
+// Skips a test that needs an X display where there is none, but fails it in CI: there a
+// skip would hide the real thing, and scripts/test runs the tests under xvfb-run.
+#define VMFM_NEEDS_DISPLAY()                                                             \
+    do {                                                                                 \
+        if (::vmfm::test::HaveDisplay()) break;                                          \
+        if (std::getenv("CI")) FAIL() << "CI must run the tests that need an X display"; \
+        GTEST_SKIP() << "needs an X display (xvfb-run)";                                 \
+    } while (false)
 
 // Makes folder/name a link to the stand-in; the folder is created when missing.
 inline QString InstallStandin(const QString& folder, const QString& name = QStringLiteral("Velmorra4.exe")) {
@@ -81,8 +91,10 @@ public:
     ~WinePrefix() {
         if (dir_.isValid()) {
             // -k ends the prefix's processes and asks its server to go; -w waits until it has.
-            wineserver(QStringLiteral("-k"));
-            wineserver(QStringLiteral("-w"));
+            // One that outlives the test would hold the prefix and the display.
+            const bool killed = wineserver(QStringLiteral("-k"));
+            const bool gone = killed && wineserver(QStringLiteral("-w"));
+            if (!gone) ADD_FAILURE() << "the Wine prefix's server did not end: " << path().toStdString();
         }
         for (const auto& [name, value] : saved_) {
             if (value)
@@ -100,18 +112,19 @@ public:
 private:
     static constexpr const char* kNames[] = {"WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES"};
 
-    // Runs wineserver with the prefix set, for at most 30 s.
-    static void wineserver(const QString& option) {
+    // Runs wineserver with the prefix set, for at most 30 s; false when it could not be
+    // started or did not finish in that time.
+    static bool wineserver(const QString& option) {
         QProcess process;
         process.setProgram(QStringLiteral("wineserver"));
         process.setArguments({option});
         process.setStandardInputFile(QProcess::nullDevice());
         process.start();
-        if (!process.waitForStarted(10000)) return;
-        if (!process.waitForFinished(30000)) {
-            process.kill();  // by its process id
-            process.waitForFinished(5000);
-        }
+        if (!process.waitForStarted(10000)) return false;
+        if (process.waitForFinished(30000)) return process.exitStatus() == QProcess::NormalExit;
+        process.kill();  // by its process id
+        process.waitForFinished(5000);
+        return false;
     }
 
     QTemporaryDir dir_;
