@@ -43,20 +43,34 @@ TEST(FileLock, AHolderThatDiesLeavesNothingStale) {
     const pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        // Only async-signal-safe calls in the child of a threaded process.
+        // Only async-signal-safe calls in the child of a threaded process. One that cannot
+        // take the lock ends at once, so that the read below sees the pipe close; one that
+        // holds it waits at most a minute for the test to end it.
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
-        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0) (void)!::write(ready[1], "x", 1);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(ready[1], "x", 1) != 1) ::_exit(1);
+        ::alarm(60);
         for (;;) ::pause();
     }
     ::close(ready[1]);
+    // Whatever the checks below find, the holder is ended before the test does.
+    struct Holder {
+        pid_t pid;
+        void end() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = 0;
+        }
+        ~Holder() { end(); }
+    } running{holder};
     char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const ssize_t got = ::read(ready[0], &byte, 1);
     ::close(ready[0]);
+    ASSERT_EQ(got, 1) << "the holder could not take the lock";
     std::string error;
     FileLock lock;
     EXPECT_EQ(lock.take(path, error), FileLock::Result::HeldElsewhere);
-    ::kill(holder, SIGKILL);  // a crash: nothing lets go of the lock on purpose
-    ::waitpid(holder, nullptr, 0);
+    running.end();  // a crash: nothing lets go of the lock on purpose
     EXPECT_EQ(lock.take(path, error), FileLock::Result::Taken);
 }
 
