@@ -26,6 +26,7 @@
 #include "model/safefile.h"
 #include "model/seriesops.h"
 #include "model/successful.h"
+#include "platform/clock.h"
 #include "platform/waitcursor.h"
 #include "pooledit/pooleditor.h"
 #include "pooledit/selectionslider.h"
@@ -37,7 +38,6 @@ namespace vmfm {
 
 namespace {
 
-constexpr float kDay = 86400.0f;
 constexpr int kCreateSeriesFrame = 6;
 constexpr std::int16_t kMostRetries = 150;
 
@@ -72,10 +72,7 @@ float SeriesLoop::now() const {
 }
 
 float SeriesLoop::since(float start) const {
-    // A wait that runs over midnight goes on counting instead of ending at once.
-    float d = now() - start;
-    if (d < -kDay / 2) d += kDay;
-    return std::fabs(d);
+    return SecondsBetween(start, now());
 }
 
 void SeriesLoop::pause() {

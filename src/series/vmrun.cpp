@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 #include <thread>
 
@@ -165,9 +164,7 @@ float VmRun::now() const {
 }
 
 float VmRun::since(float start) const {
-    float d = now() - start;
-    if (clock_ && d < -43200.0f) d += 86400.0f;
-    return std::fabs(d);
+    return SecondsBetween(start, now());
 }
 
 void VmRun::pause() const {
