@@ -1,10 +1,10 @@
 #include "pooledit/selectionslider.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 
@@ -18,24 +18,39 @@ SelectionSlider::SelectionSlider(QWidget* parent) : QSlider(Qt::Horizontal, pare
 
 void SelectionSlider::setValueTip(const QString& format) {
     valueTip_ = format;
-    for (auto signal : {&QSlider::sliderMoved, &QSlider::valueChanged})
-        connect(this, signal, this, [this] { showValueTip(); });
-    connect(this, &QSlider::sliderPressed, this, [this] { showValueTip(); });
-    connect(this, &QSlider::sliderReleased, this, [this] { showValueTip(); });
+    if (!valueTipLabel_) {
+        // Not Qt's hover tip, which any pointer movement between controls or any click hides.
+        valueTipLabel_ = new QLabel(this, Qt::ToolTip);
+        valueTipLabel_->setObjectName(QStringLiteral("valueTip"));
+        valueTipLabel_->setPalette(QToolTip::palette());
+        valueTipLabel_->setFont(QToolTip::font());
+        valueTipLabel_->setBackgroundRole(QPalette::ToolTipBase);
+        valueTipLabel_->setForegroundRole(QPalette::ToolTipText);
+        valueTipLabel_->setAutoFillBackground(true);
+        valueTipLabel_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        valueTipLabel_->setMargin(2);
+        for (auto signal : {&QSlider::sliderMoved, &QSlider::valueChanged})
+            connect(this, signal, this, [this] { showValueTip(); });
+        connect(this, &QSlider::sliderPressed, this, [this] { showValueTip(); });
+        connect(this, &QSlider::sliderReleased, this, [this] { showValueTip(); });
+    }
 }
 
 void SelectionSlider::showValueTip() {
-    if (!valueTipWanted()) {
-        QToolTip::hideText();
+    if (!valueTipLabel_) return;
+    if (!valueTipWanted() || !isVisible()) {
+        valueTipLabel_->hide();
         return;
     }
     QStyleOptionSlider option;
     initStyleOption(&option);
     const QRect thumb = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-    // Shown until the focus leaves or the drag ends, not for the few seconds of a hover tip.
-    constexpr int kUntilHidden = 24 * 3600 * 1000;
-    QToolTip::showText(mapToGlobal(QPoint(thumb.center().x(), thumb.top())), valueTip_.arg(sliderPosition()),
-                       this, QRect(), kUntilHidden);
+    valueTipLabel_->setText(valueTip_.arg(sliderPosition()));
+    valueTipLabel_->adjustSize();
+    // Just below the thumb, centred on it.
+    valueTipLabel_->move(
+        mapToGlobal(QPoint(thumb.center().x() - valueTipLabel_->width() / 2, thumb.bottom() + 4)));
+    valueTipLabel_->show();
 }
 
 bool SelectionSlider::event(QEvent* event) {
@@ -49,13 +64,17 @@ bool SelectionSlider::event(QEvent* event) {
 
 void SelectionSlider::focusInEvent(QFocusEvent* event) {
     QSlider::focusInEvent(event);
-    // Once the focus change is over: a tip shown inside it is hidden again by its end.
-    if (!valueTip_.isEmpty()) QTimer::singleShot(0, this, [this] { showValueTip(); });
+    showValueTip();
 }
 
 void SelectionSlider::focusOutEvent(QFocusEvent* event) {
     QSlider::focusOutEvent(event);
     showValueTip();
+}
+
+void SelectionSlider::hideEvent(QHideEvent* event) {
+    QSlider::hideEvent(event);
+    if (valueTipLabel_) valueTipLabel_->hide();
 }
 
 bool SelectionSlider::setMinimumChecked(int minimum) {

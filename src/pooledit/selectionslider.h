@@ -7,6 +7,8 @@
 
 #include <QSlider>
 
+class QLabel;
+
 namespace vmfm {
 
 class SelectionSlider : public QSlider {
@@ -28,6 +30,7 @@ public:
 
     // While the thumb is dragged or the slider has the keyboard focus, a tip beside the thumb
     // shows its position as `format` with %1 for the number; its own tool tip shows otherwise.
+    // The tip is the slider's own: the pointer leaving or a click elsewhere does not hide it.
     void setValueTip(const QString& format);
 
 protected:
@@ -35,12 +38,14 @@ protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool selectRange_ = false;
     int selStart_ = 0;
     int selLength_ = 0;
     QString valueTip_;
+    QLabel* valueTipLabel_ = nullptr;
     bool valueTipWanted() const { return !valueTip_.isEmpty() && (isSliderDown() || hasFocus()); }
     void showValueTip();
 };

@@ -121,11 +121,16 @@ TEST(CreateSeriesTab, HoverHelp) {
               QStringLiteral("Click the Stop button to terminate the pool series production."));
 }
 
-// The tip label Qt shows, when it shows.
-QWidget* shownTip() {
+// The tip that shows: Qt's hover tip or the slider's value beside its thumb.
+QLabel* shownTip() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("QTipLabel") && w->isVisible()) return w;
+        if ((w->inherits("QTipLabel") || w->objectName() == QStringLiteral("valueTip")) && w->isVisible())
+            return qobject_cast<QLabel*>(w);
     return nullptr;
+}
+QString tipText() {
+    const QLabel* tip = shownTip();
+    return tip ? tip->text() : QString();
 }
 
 // The hover tip the slider's own help text gives, as a pointer resting on it asks for it.
@@ -147,7 +152,7 @@ TEST(CreateSeriesTab, TheRunTimeShowsInSecondsWhileTheSliderIsDraggedOrFocused) 
     // Neither dragged nor focused: the help text.
     hover(slider);
     ASSERT_NE(shownTip(), nullptr);
-    EXPECT_EQ(QToolTip::text(), help);
+    EXPECT_EQ(tipText(), help);
     QToolTip::hideText();
     ASSERT_TRUE(tipGone());
 
@@ -155,19 +160,30 @@ TEST(CreateSeriesTab, TheRunTimeShowsInSecondsWhileTheSliderIsDraggedOrFocused) 
     slider->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     ASSERT_NE(shownTip(), nullptr);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("500 s"));
+    EXPECT_EQ(tipText(), QStringLiteral("500 s"));
     hover(slider);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("500 s"));
+    EXPECT_EQ(tipText(), QStringLiteral("500 s"));
     QTest::keyClick(slider, Qt::Key_Right);
     EXPECT_EQ(slider->value(), 501);
     ASSERT_NE(shownTip(), nullptr);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("501 s"));
+    EXPECT_EQ(tipText(), QStringLiteral("501 s"));
+
+    // The pointer leaving the slider, or a key that moves nothing, hides a plain tip: not
+    // the value while the slider has the focus.
+    QTest::keyClick(slider, Qt::Key_End);
+    EXPECT_EQ(slider->value(), 1200);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(slider, &leave);
+    QTest::keyClick(slider, Qt::Key_End);
+    QTest::qWait(700);
+    ASSERT_NE(shownTip(), nullptr);
+    EXPECT_EQ(tipText(), QStringLiteral("1200 s"));
 
     // Focus elsewhere: the value goes, the help text comes back.
     f.tab->chkPlague->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(tipGone());
     hover(slider);
-    EXPECT_EQ(QToolTip::text(), help);
+    EXPECT_EQ(tipText(), help);
     QToolTip::hideText();
     ASSERT_TRUE(tipGone());
     EXPECT_EQ(slider->toolTip(), help);
@@ -178,11 +194,11 @@ TEST(CreateSeriesTab, TheRunTimeShowsInSecondsWhileTheSliderIsDraggedOrFocused) 
     slider->setSliderDown(true);
     slider->setSliderPosition(100);
     ASSERT_NE(shownTip(), nullptr);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("100 s"));
+    EXPECT_EQ(tipText(), QStringLiteral("100 s"));
     const int leftAt = shownTip()->geometry().center().x();
     slider->setSliderPosition(1100);
     ASSERT_NE(shownTip(), nullptr);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("1100 s"));
+    EXPECT_EQ(tipText(), QStringLiteral("1100 s"));
     EXPECT_GT(shownTip()->geometry().center().x(), leftAt + slider->width() / 2);
     slider->setSliderDown(false);
     EXPECT_EQ(slider->value(), 1100);
