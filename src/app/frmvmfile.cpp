@@ -443,8 +443,10 @@ int frmVmFile::selectedTab() const {
 }
 
 void frmVmFile::TabStrip1_Click() {
-    for (QGroupBox* frame : FrmTa) frame->setVisible(false);
+    // The paths frame stays shown: hiding it for a moment would take the focus out of a folder field.
     FrmTa[0]->setVisible(true);
+    for (auto k = static_cast<std::size_t>(TabStrip1->count()) + 1; k < FrmTa.size(); ++k)
+        FrmTa[k]->setVisible(false);
     for (int k = 1; k <= TabStrip1->count() && k < static_cast<int>(FrmTa.size()); ++k)
         FrmTa[static_cast<std::size_t>(k)]->setVisible(selectedTab() == k);
     updateMenu();

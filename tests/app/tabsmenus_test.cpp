@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMenu>
@@ -304,6 +305,22 @@ TEST_F(KeyboardTest, CtrlTabAndCtrlPageKeysSwitchTabsRoundTheStrip) {
         EXPECT_EQ(window->selectedTab(), c.to);
         EXPECT_TRUE(window->frame(c.to)->isVisible());
     }
+}
+
+// The folder fields stay on every tab: switching tabs from one leaves the typing there.
+TEST_F(KeyboardTest, SwitchingTabsFromAFolderFieldKeepsTheFocusInIt) {
+    ASSERT_TRUE(ready());
+    window->selectTab(1);
+    QWidget* field = window->comboNektoidPath;
+    field->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_PageDown}) {
+        QTest::keyClick(field, key, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), field) << window->selectedTab();
+    }
+    EXPECT_EQ(window->selectedTab(), 3);
 }
 
 }  // namespace
