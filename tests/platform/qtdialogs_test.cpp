@@ -249,19 +249,24 @@ TEST_F(QtDialogsTest, FileDialogColumnsShowTheirTextsWhole) {
                         return true;
                     },
                     5000);
-                QTest::qWait(50);  // for the columns to follow
+                // The columns follow the listing: give them the events it takes.
                 QHeaderView* header = tree->header();
-                for (int column = 0; column < header->count(); ++column) {
-                    int need = 0;
-                    for (int row = 0; row < model->rowCount(root); ++row)
-                        need =
-                            std::max(need, tree->sizeHintForIndex(model->index(row, column, root)).width());
-                    if (header->sectionSize(column) < need)
-                        cut << QStringLiteral("%1: %2 < %3")
-                                   .arg(column)
-                                   .arg(header->sectionSize(column))
-                                   .arg(need);
-                }
+                const auto cutColumns = [&] {
+                    QStringList found;
+                    for (int column = 0; column < header->count(); ++column) {
+                        int need = 0;
+                        for (int row = 0; row < model->rowCount(root); ++row)
+                            need = std::max(need,
+                                            tree->sizeHintForIndex(model->index(row, column, root)).width());
+                        if (header->sectionSize(column) < need)
+                            found << QStringLiteral("%1: %2 < %3")
+                                         .arg(column)
+                                         .arg(header->sectionSize(column))
+                                         .arg(need);
+                    }
+                    return found;
+                };
+                if (!QTest::qWaitFor([&] { return cutColumns().isEmpty(); }, 5000)) cut = cutColumns();
                 nameWidth = header->sectionSize(0);
                 width = tree->viewport()->width();
                 d->reject();
