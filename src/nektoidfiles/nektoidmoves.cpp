@@ -233,6 +233,12 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
             }
         }
 
+        // An entry an import made and nothing wrote has no file: whatever has appeared at its
+        // name since is someone else's, neither moved nor deleted.
+        if (state_.nektoidFilesNeverSaved.count(path.toStdString())) {
+            if (copyToNewLocation) ++notFound;
+            continue;
+        }
         const QString from = Qs(FolderOf(path.toStdString()));
         const QString name = Qs(FileNameOf(path.toStdString()));
         const QString source = JoinPathQ(from, name);
@@ -318,8 +324,11 @@ void NektoidMoves::removeSelectedEntries(const std::vector<bool>& kept) {
     std::vector<bool> changed;
     std::vector<std::string> paths;
     for (int i = 0; i < lines; ++i) {
-        if (goes(i)) continue;
         const auto k = static_cast<std::size_t>(i);
+        if (goes(i)) {
+            state_.nektoidFilesNeverSaved.erase(state_.nektoidFilePaths[k]);
+            continue;
+        }
         genes.push_back(state_.nektoidFileGenes[k]);
         changed.push_back(state_.nektoidFileChanged[k]);
         paths.push_back(state_.nektoidFilePaths[k]);

@@ -220,6 +220,40 @@ TEST_F(NektoidFoldersTest, AFileThatAppearedAtAnImportedNameIsNotReplaced) {
     EXPECT_TRUE(holds(in(dst, QStringLiteral("pond.r5.dna")), 9));
 }
 
+// An imported entry that was never saved has no file of its own: a file that has appeared at its
+// name since is someone else's, and neither a move nor a deletion of the entry touches it.
+TEST_F(NektoidFoldersTest, AnEntryNeverSavedMovesOrDeletesNoFileAtItsName) {
+    const QString dst2 = folder(QStringLiteral("dst2"));
+    setNektoidField(dst);
+    openPool({Nektoid(5, GenesFromSeed(7))});
+    importOpenPool();
+    ASSERT_EQ(lines().size(), 3);
+    const QString appeared = in(dst, QStringLiteral("pond.r5.dna"));
+    test::WriteGenes(appeared, GenesFromSeed(9));
+    const test::FolderSnapshot before(root);
+
+    // A move whose save is declined: the file at the name is not the entry's to move.
+    setNektoidField(dst2);
+    select({2});
+    app.dialogs.expectMessage(QStringLiteral("You are about to move the 1"), Answer::No);
+    app.dialogs.expectMessage(appeared + QStringLiteral(" has changed."), Answer::No);
+    app.dialogs.expectMessage(QStringLiteral("One of the selected source files was not found. "));
+    w->mSelectNektoidMove->trigger();
+    EXPECT_TRUE(holds(appeared, 9));
+    EXPECT_TRUE(fs::is_empty(dst2.toStdString()));
+    expectNothingChangedOutside(before, {});
+
+    // Deleting the entry with its file deletes no file.
+    app.dialogs.expectMessage(QStringLiteral("You are about to delete the 1"), Answer::No);
+    app.dialogs.expectMessage(QStringLiteral("You have chosen to delete the 1"), Answer::No);
+    app.dialogs.expectMessage(QStringLiteral("Changes to 1 nektoids will be lost."), Answer::Yes);
+    app.dialogs.expectMessage(QStringLiteral("No files moved, deleted, or copied."));
+    w->mSelectNektoidDelete->trigger();
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("s0.dna"), QStringLiteral("s1.dna")}));
+    EXPECT_TRUE(holds(appeared, 9));
+    expectNothingChangedOutside(before, {});
+}
+
 // A listed file replaced by a pipe used to freeze the move; a link to a device would copy
 // without end. Neither is copied, both stay, and the error says why.
 TEST_F(NektoidFoldersTest, ASourceThatIsNoRegularFileIsAnErrorAndStays) {
