@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/focusreturn.h"
+#include "app/folderfields.h"
 #include "app/frmvmfile.h"
 #include "app/linedelegate.h"
 #include "app/progresshost.h"
@@ -398,6 +399,10 @@ void PoolEditor::mergeFoodCommand() {
 }
 
 void PoolEditor::getSuccessfulCommand() {
+    // The pools ranked are the Pool File Archive folder's: without a full path there, nothing
+    // is asked (a relative one would rank the working folder's pools).
+    const QString folder = window_.folderFields->commandFolder(window_.comboPoolPath);
+    if (folder.isEmpty()) return;
     if (dialogs_.message(QStringLiteral("This feature can take a very long time, and the program will not "
                                         "respond until it is finished.  Would you like to continue anyway?"),
                          QString(), Buttons::YesNo) != Answer::Yes)
@@ -417,7 +422,7 @@ void PoolEditor::getSuccessfulCommand() {
     // A folder of hundreds of pools takes a while: the progress shows on the bar over the list.
     QProgressBar* bar = window_.speciation->PoolProgressBar1;
     ProgressHost host(window_.host(), window_, bar);
-    GetSuccessfulNektoidsGlobal(state_, host, *bridge_, window_.services().random, ss(poolArchiveFolder()), false,
+    GetSuccessfulNektoidsGlobal(state_, host, *bridge_, window_.services().random, ss(folder), false,
                                 static_cast<std::int16_t>(n), true, false);
 }
 

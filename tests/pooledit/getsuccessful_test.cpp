@@ -119,6 +119,44 @@ TEST_F(GetSuccessfulTest, TheAnswerSetsTheMaximum) {
     }
 }
 
+// The pools ranked are those of the Pool File Archive folder: a blank field, or one that is no
+// full path (which would read the working folder's pools), is named and nothing is asked or done.
+TEST_F(GetSuccessfulTest, ABlankOrRelativePoolFolderIsNamedAndNothingIsRanked) {
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(app.dir.path()));  // "pools" would be the archive's folder
+    const struct {
+        QString field;
+        QString said;
+    } cases[] = {
+        {QString(), QStringLiteral("The Pool File Archive folder is empty.  Please choose a folder.")},
+        {QStringLiteral("  "),
+         QStringLiteral("The Pool File Archive folder is empty.  Please choose a folder.")},
+        {QStringLiteral("pools"),
+         QStringLiteral("The Pool File Archive folder \"pools\" is not a full path.  "
+                        "Please choose a folder.")},
+        {QStringLiteral("./pools/"), QStringLiteral("The Pool File Archive folder \"./pools/\" is not a full "
+                                                    "path.  Please choose a folder.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
+        reset();
+        window->comboPoolPath->setEditText(c.field);
+        app.dialogs.expectMessage(c.said);
+        window->findChild<QAction*>(QStringLiteral("mGetSuc"))->trigger();
+        EXPECT_EQ(app.dialogs.shown().size(), 1u);
+        EXPECT_FALSE(state->openPoolModified);
+        EXPECT_EQ(EncodePool(state->GlobalPool), EncodePool(openPool));
+    }
+    QDir::setCurrent(working);
+
+    // A full path spelled with a trailing "/" is the folder itself.
+    reset();
+    window->comboPoolPath->setEditText(app.path(QStringLiteral("pools/")));
+    run(QStringLiteral("2000"));
+    EXPECT_TRUE(state->openPoolModified);
+    EXPECT_GT(state->GlobalPool.nekCount, 20);
+}
+
 TEST_F(GetSuccessfulTest, AFolderOfManyPoolsLetsEventsThroughShowingProgressWhileBusy) {
     // Timers go on running during the scan, with the hourglass, busyFlag set (so that no
     // handler starts other work on the pools) and the progress on the bar and in the caption.
@@ -126,8 +164,9 @@ TEST_F(GetSuccessfulTest, AFolderOfManyPoolsLetsEventsThroughShowingProgressWhil
         PoolRecord pool = test::MakePool(400, 0, false, 100u + static_cast<std::uint32_t>(p));
         for (std::size_t i = 0; i < pool.neks.size(); ++i)
             pool.neks[i].mealsEaten = static_cast<int>(i + static_cast<std::size_t>(p));
-        test::WriteBytes(app.path(QStringLiteral("pools/series%1.vlm").arg(p, 2, 10, QLatin1Char('0'))).toStdString(),
-                         EncodePool(pool));
+        test::WriteBytes(
+            app.path(QStringLiteral("pools/series%1.vlm").arg(p, 2, 10, QLatin1Char('0'))).toStdString(),
+            EncodePool(pool));
     }
     reset();
     const QString caption = window->windowTitle();
