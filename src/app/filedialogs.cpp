@@ -127,6 +127,7 @@ QString FileDialogs::locate(CommonDialogState& dialog, bool save, const QString&
     }
     const QString savedTitle = dialog.title;
     const QString savedFolder = dialog.folder;
+    lastDialogFailed_ = false;
     try {
         if (!save) dialog.fileName.clear();
         if (!caption.isEmpty()) dialog.title = caption;
@@ -155,6 +156,7 @@ QString FileDialogs::locate(CommonDialogState& dialog, bool save, const QString&
         return chosen;
     } catch (const DialogError& error) {
         dialogs_.message(QString::fromUtf8(error.what()), {}, Buttons::Ok);
+        lastDialogFailed_ = true;
         dialog.title = savedTitle;
         dialog.folder = savedFolder;
         // A bare name would be written to the working folder: only a full path into a folder

@@ -48,6 +48,10 @@ public:
     // file name has no "."; unchanged for an entry without one, such as All Files (*.*).
     static QString WithFilterExtension(const QString& path, const QString& filter, int filterIndex);
 
+    // True when the last dialog could not start (its folder is no full path, or cannot be made)
+    // and the user was told so: nothing was chosen, yet nobody cancelled.
+    bool lastDialogFailed() const { return lastDialogFailed_; }
+
     CommonDialogState CommonDialog1;  // serves locateSourceFile
     CommonDialogState CommonDialog2;  // serves locateDestFile
 
@@ -60,6 +64,7 @@ private:
 
     Dialogs& dialogs_;
     QString appFolder_;
+    bool lastDialogFailed_ = false;
 };
 
 }  // namespace vmfm

@@ -463,7 +463,8 @@ bool PoolEditor::offerToSaveOpenPool() {
 
     const std::optional<QString> target = askSaveTarget();
     if (!target) return false;
-    if (target->isEmpty()) return true;              // the Save dialog was cancelled: the user let it go
+    // The Save dialog was cancelled: the user let it go. One that could not start was not.
+    if (target->isEmpty()) return !window_.fileDialogs().lastDialogFailed();
     if (!savePoolFile(*target, true)) return false;  // the writer said why; keep the pool
     state_.openPoolModified = false;
     state_.openPoolPath = ss(*target);

@@ -698,5 +698,33 @@ TEST_F(PoolFileMenuTest, CloseWithAFailingSaveStaysOpen) {
     EXPECT_TRUE(state->openPoolModified);
 }
 
+// A Save dialog that cannot start where the Pool File Archive field points (a folder that is no
+// full path, or one whose parent is missing) is no cancel by the user: the window stays open
+// with the changes, and nothing is written anywhere.
+TEST_F(PoolFileMenuTest, CloseWhenTheSaveDialogCannotStartStaysOpen) {
+    state->GlobalPool = test::MakePool(3, 2);
+    state->poolLoaded = true;
+    state->openPoolModified = true;
+    const test::FolderSnapshot before(app.dir.path());
+    for (const QString& field : {QStringLiteral("rel"), app.path(QStringLiteral("missing/Pools"))}) {
+        SCOPED_TRACE(field.toStdString());
+        window->comboPoolPath->setEditText(field);
+        app.dialogs.clear();
+        app.dialogs.expectMessage(kChangedText, Answer::Yes);
+        app.dialogs.expectMessage(QStringLiteral("Path not found"));
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(state->openPoolModified);
+    }
+    // The settings are stored at every close; nothing else is written.
+    EXPECT_EQ(test::FolderSnapshot(app.dir.path()).changedSince(before), "vmfm.ini");
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("rel"))));
+
+    // Once the dialog can start, a cancel there lets the pool go as before.
+    window->comboPoolPath->setEditText(app.path(QStringLiteral("pools")));
+    app.dialogs.expectMessage(kChangedText, Answer::Yes);
+    app.dialogs.expectFile(QString());
+    EXPECT_TRUE(window->close());
+}
+
 }  // namespace
 }  // namespace vmfm
