@@ -3,13 +3,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "app/frmvmfile.h"
+#include "archive/filecopy.h"
 #include "model/offspring.h"
 #include "model/paths.h"
 #include "model/seriesnames.h"
@@ -254,7 +254,8 @@ bool SeriesTab::saveoffspring(const QString& series, const QString& parent) {
         state_.WorkPool = state_.splitPools[static_cast<std::size_t>(k)];
         QString target = getOffspringSpec(series, parent, k);
         const QString label = QString::number(k + 1);
-        if (!optionCreateSeriesOverwrite->isChecked() && QFileInfo::exists(target)) {
+        // A link at the name, even one that leads nowhere, is a file there.
+        if (!optionCreateSeriesOverwrite->isChecked() && NameTaken(target)) {
             const Answer answer = dialogs_.ask(QStringLiteral("Would you like to save over ") + target,
                                                QStringLiteral("Save Split Pool - Part #") + label,
                                                Buttons::YesNoCancel, Answer::Cancel);

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -339,6 +342,22 @@ TEST(SaveOffspring, OverwriteWithoutAskingAndTheQuestionsOtherwise) {
         EXPECT_GE(f.readPool(QStringLiteral("pool_24.vlm")).nekCount, 2);
         EXPECT_EQ(QDir(f.dir.path()).entryList(QStringList{QStringLiteral("*.vlm")}).size(), 2);
     }
+}
+
+// A link at an offspring's name, even one that leads nowhere, is a file there: the question
+// comes, and a Cancel writes nothing, here or where the link leads.
+TEST(SaveOffspring, ALinkAtTheNameIsAskedAbout) {
+    TabFixture f;
+    f.tab->optionCreateSeriesPrompt->setChecked(true);
+    QDir(f.dir.path()).mkdir(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("elsewhere/kept.vlm"), f.path(QStringLiteral("pool_0.vlm"))));
+    f.window->state().WorkPool = MakePool(6, 30);
+    f.dialogs.expectMessage(
+        QStringLiteral("Would you like to save over ") + f.path(QStringLiteral("pool_0.vlm")),
+        Answer::Cancel);
+    f.tab->saveoffspring(f.path(QStringLiteral("pool_.vlm")), QString());
+    EXPECT_TRUE(QDir(f.path(QStringLiteral("elsewhere"))).isEmpty());
+    EXPECT_TRUE(QFileInfo(f.path(QStringLiteral("pool_0.vlm"))).isSymLink());
 }
 
 }  // namespace
