@@ -80,16 +80,13 @@ bool NameTaken(const QString& path) {
 }
 
 bool SameFolder(const QString& a, const QString& b) {
-    const QString tidyA = QString::fromStdString(TidyFolder(a.toStdString()));
-    const QString tidyB = QString::fromStdString(TidyFolder(b.toStdString()));
-    if (QString::compare(tidyA, tidyB, Qt::CaseInsensitive) == 0) return true;
+    // Folders that exist are told by the folder itself: letter case, links and spellings aside.
     struct stat sa {
     }, sb{};
-    if (a.isEmpty() || b.isEmpty()) return false;
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
-        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return S_ISDIR(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (!a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+        ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return S_ISDIR(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return TidyFolder(a.toStdString()) == TidyFolder(b.toStdString());
 }
 
 bool SameFile(const QString& a, const QString& b) {

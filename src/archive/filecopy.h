@@ -34,8 +34,8 @@ bool FileExists(const QString& path);
 // one that leads nowhere. A destination where this holds is not free.
 bool NameTaken(const QString& path);
 
-// True when both texts name one folder: the same in their tidied spelling, letter case ignored,
-// or, where both exist, the same folder on disk.
+// True when both texts name one folder: where both exist, the same folder on disk; otherwise
+// the same tidied spelling (letter case counts, as it does on Linux).
 bool SameFolder(const QString& a, const QString& b);
 
 // True when both paths name the same file (the same device and inode), whatever the spelling.

@@ -26,10 +26,6 @@ QString number(long long n) {
     return QString::fromStdString(IntegerText(n));
 }
 
-bool SameText(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
-
 QString Qs(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -279,7 +275,7 @@ void NektoidMoves::moveSelectedNektoidFiles(bool deleteFromList, bool removeFrom
             // The source goes only when the copy is really another file: a path spelled
             // differently can still name the source itself.
             if (removeFromDisk && !copyError.failed() && FileExists(source) && FileExists(copy) &&
-                !SameText(source, copy) && !SameFile(source, copy)) {
+                !SameFile(source, copy)) {
                 const FileError deleteError = DeleteFileAt(source);
                 if (!deleteError.failed())
                     ++removed;

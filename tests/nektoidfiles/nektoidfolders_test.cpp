@@ -174,6 +174,23 @@ TEST_F(NektoidFoldersTest, SpellingsOfOneFolderAreOneFolder) {
     EXPECT_TRUE(holds(in(src, QStringLiteral("s0.dna")), 1));
 }
 
+// Folder names that differ in letter case are two folders on Linux: a move from one into the
+// other is no move within one folder, and its sources go.
+TEST_F(NektoidFoldersTest, FoldersThatDifferInLetterCaseAreTwoFolders) {
+    const QString upper = folder(QStringLiteral("S"));
+    const test::FolderSnapshot before(root);
+    setNektoidField(upper);
+    select({0, 1});
+    app.dialogs.expectMessage(QStringLiteral("You are about to move the 2"), Answer::Yes);
+    app.dialogs.expectMessage(QStringLiteral("Moved 2 files. "));
+    w->mSelectNektoidMove->trigger();
+    EXPECT_EQ(app.dialogs.last().text, QStringLiteral("Moved 2 files. "));
+    EXPECT_TRUE(holds(in(upper, QStringLiteral("s0.dna")), 1));
+    EXPECT_TRUE(holds(in(upper, QStringLiteral("s1.dna")), 2));
+    EXPECT_TRUE(fs::is_empty(src.toStdString()));
+    expectNothingChangedOutside(before, {"s", "S"});
+}
+
 // An imported entry whose name a moved file takes before the entry is saved: the save picks the
 // next numbered name (also under "Save All", where nobody is asked) and says so.
 TEST_F(NektoidFoldersTest, AFileThatAppearedAtAnImportedNameIsNotReplaced) {
