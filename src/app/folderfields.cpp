@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -83,26 +82,10 @@ void FolderFields::SetFolderField(QComboBox* field, const QString& item, int ind
 }
 
 QString FolderFields::fieldCaption(QComboBox* field) const {
-    const struct {
-        QComboBox* field;
-        const char* label;
-        const char* caption;
-    } rows[] = {
-        {window_.comboVelmorraPath, "Label3", "Velmorra"},
-        {window_.comboNektoidPath, "Label4", "Nektoid File Archive"},
-        {window_.comboPoolPath, "Label5", "Pool File Archive"},
-    };
-    for (const auto& row : rows) {
-        if (row.field != field) continue;
-        // The label's own text, so that the message names what the user sees.
-        if (const auto* label = window_.findChild<QLabel*>(QString::fromLatin1(row.label))) {
-            QString text = label->text();
-            text.remove(QLatin1Char('&'));
-            while (text.endsWith(QLatin1Char(':'))) text.chop(1);
-            if (!text.trimmed().isEmpty()) return text.trimmed();
-        }
-        return QString::fromLatin1(row.caption);
-    }
+    // The captions of the fields' labels, without their colons.
+    if (field == window_.comboVelmorraPath) return QStringLiteral("Velmorra");
+    if (field == window_.comboNektoidPath) return QStringLiteral("Nektoid File Archive");
+    if (field == window_.comboPoolPath) return QStringLiteral("Pool File Archive");
     return QString();
 }
 
