@@ -36,14 +36,11 @@ FileError CopyFileReplacing(const QString& source, const QString& target) {
     BoundedFileReader in;
     if (FileResult opened = in.open(QFile::encodeName(source).toStdString(), kMaxCopyBytes); !opened.ok())
         return FromResult(opened);
-    struct stat st {};
-    if (::stat(QFile::encodeName(source).constData(), &st) != 0) return SystemError(errno);
-
-    // A copy keeps the source's permissions and modification time, as the Windows copy does.
-    const std::timespec times[2] = {st.st_atim, st.st_mtim};
+    // A copy keeps the source's permissions and modification time, as the Windows copy does:
+    // those of the file opened, whatever stands at its name by now.
     WriteOptions options;
-    options.mode = static_cast<int>(st.st_mode & 07777);
-    options.times = times;
+    options.mode = in.mode();
+    options.times = in.times();
     const FileResult result = WriteFileStreaming(
         QFile::encodeName(target).toStdString(),
         [&in](FileSink& sink) {

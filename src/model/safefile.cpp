@@ -284,6 +284,9 @@ FileResult BoundedFileReader::open(const std::string& path, std::size_t maxBytes
     if (!S_ISREG(st.st_mode)) return {EINVAL, "Not a regular file"};
     if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) return SystemError(EFBIG);
     before_ = StampOf(st);
+    mode_ = static_cast<int>(st.st_mode & 07777);
+    times_[0] = st.st_atim;
+    times_[1] = st.st_mtim;
     size_ = static_cast<std::size_t>(st.st_size);
     fd_ = in.release();
     return {};

@@ -89,6 +89,10 @@ public:
     std::size_t left() const { return done_ < size_ ? size_ - done_ : 0; }  // of the size, not read yet
     FileResult read(void* out, std::size_t n);                              // n at most left()
     FileResult finish();
+    // The opened file's permission bits and its access and modification times at open(), for a
+    // copy that keeps them.
+    int mode() const { return mode_; }
+    const std::timespec* times() const { return times_; }
 
     // What must be the same at the end of the read as at open().
     struct Stamp {
@@ -105,6 +109,8 @@ private:
     std::size_t size_ = 0;
     std::size_t done_ = 0;
     Stamp before_;
+    int mode_ = 0;
+    std::timespec times_[2] = {};
     std::function<void(std::size_t)> afterChunk_;
 };
 

@@ -1,5 +1,6 @@
 // Copying and moving the checked pre-named files into the archive folders.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -290,7 +291,36 @@ TEST(CopyFileReplacing, OnlyARegularFileIsCopied) {
     }
     EXPECT_EQ(CopyFileReplacing(pipe, target).description, QStringLiteral("Not a regular file"));
     // Nothing new beside them, no temporary file either.
-    EXPECT_EQ(FolderSnapshot(dir.path().toStdString()).changesOutside(before, {}), std::vector<std::string>{});
+    EXPECT_EQ(FolderSnapshot(dir.path().toStdString()).changesOutside(before, {}),
+              std::vector<std::string>{});
+}
+
+// A copy keeps the bytes, the permissions and the modification time of the file it read, also
+// when its name is a link to it, and replaces a target that was there.
+TEST(CopyFileReplacing, TheCopyKeepsTheSourcesModeAndTime) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("pool.VLM"));
+    ArchiveFixture::write(source, "pool bytes");
+    const QByteArray name = QFile::encodeName(source);
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    const struct timespec times[2] = {{1000000000, 0}, {1200000000, 500}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+    const QString link = dir.filePath(QStringLiteral("link.VLM"));
+    ASSERT_TRUE(QFile::link(source, link));
+    for (const QString& from : {source, link}) {
+        SCOPED_TRACE(from.toStdString());
+        const QString target = dir.filePath(QStringLiteral("copy.VLM"));
+        ArchiveFixture::write(target, "old target");
+        ASSERT_FALSE(CopyFileReplacing(from, target).failed());
+        EXPECT_EQ(ArchiveFixture::read(target), QByteArray("pool bytes"));
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(st.st_mtim.tv_sec, 1200000000);
+        EXPECT_EQ(st.st_mtim.tv_nsec, 500);
+    }
 }
 
 // A copy that fails part-way leaves the old target as it was and no temporary file.
