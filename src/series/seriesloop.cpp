@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/folderfields.h"
 #include "app/frmvmfile.h"
 #include "app/progresshost.h"
 #include "model/arrangement.h"
@@ -130,6 +131,12 @@ void SeriesLoop::getSuccessful(bool favourBest, bool randomDraw) {
 void SeriesLoop::EvolvePoolSeries() {
     closing_ = false;
     stuck_ = false;
+    // Velmorra is started from the folder its field names: a blank or relative field is named
+    // before anything is asked or handed over.
+    if (window_.folderFields->commandFolder(window_.comboVelmorraPath).isEmpty()) {
+        tab_.showIdleButtons();
+        return;
+    }
     // Another copy of the program running a series would take this one's results as its own.
     std::string lockError;
     const FileLock::Result locked = lock_.take(lockPath().toStdString(), lockError);

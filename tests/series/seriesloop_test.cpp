@@ -274,6 +274,28 @@ TEST_F(SeriesLoopTest, AVelmorraFolderWithoutVelmorraEndsTheSeriesWithBothMessag
     EXPECT_TRUE(QFileInfo::exists(f.path(QStringLiteral("recent_pool_version_4.vlm"))));
 }
 
+TEST_F(SeriesLoopTest, ABlankOrRelativeVelmorraFieldIsNamedAndNothingIsAskedOrHandedOver) {
+    writePool(QString(), MakePool(12, 30));
+    const struct {
+        const char* field;
+        const char* message;
+    } cases[] = {
+        {"  ", "The Velmorra folder is empty.  Please choose a folder."},
+        {"Velmorra", "The Velmorra folder \"Velmorra\" is not a full path.  Please choose a folder."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        f.window->comboVelmorraPath->setEditText(QString::fromLatin1(c.field));
+        f.dialogs.expectMessage(QString::fromLatin1(c.message));
+        tab->cmdCreateSeriesNow->click();
+        EXPECT_EQ(f.dialogs.pending(), 0u);
+        EXPECT_FALSE(tab->cmdCreateSeriesNow->isHidden());
+        EXPECT_TRUE(tab->cmdCreateSeriesStop->isHidden());
+        EXPECT_FALSE(QFileInfo::exists(f.path(QStringLiteral("recent_pool_version_4.vlm"))));
+        EXPECT_TRUE(log().isEmpty());
+    }
+}
+
 TEST_F(SeriesLoopTest, AWindowsVelmorraWithoutWineEndsTheSeriesSayingWineIsMissing) {
     // Velmorra is there: the messages that ask for another folder would point the wrong way.
     const QString windowsFolder = f.path(QStringLiteral("WindowsVelmorra"));
