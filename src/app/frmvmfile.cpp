@@ -1,6 +1,7 @@
 #include "app/frmvmfile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "app/defaultpool.h"
@@ -47,6 +49,17 @@ T* makeControl(QWidget* parent, const char* name) {
     auto* w = new T(parent);
     w->setObjectName(QString::fromLatin1(name));
     return w;
+}
+
+// The first control inside `frame` that Tab would stop at, going from `start` along the focus
+// chain; nullptr when it holds none.
+QWidget* FirstTabStopIn(QWidget* start, const QWidget* frame) {
+    QWidget* w = start->nextInFocusChain();
+    for (; w && w != start; w = w->nextInFocusChain())
+        if (frame->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+            !w->focusProxy())
+            return w;
+    return nullptr;
 }
 
 }  // namespace
@@ -443,12 +456,25 @@ int frmVmFile::selectedTab() const {
 }
 
 void frmVmFile::TabStrip1_Click() {
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusInTab = focus && std::any_of(FrmTa.begin() + 1, FrmTa.end(), [focus](const QGroupBox* f) {
+                                return f->isAncestorOf(focus);
+                            });
     // The paths frame stays shown: hiding it for a moment would take the focus out of a folder field.
     FrmTa[0]->setVisible(true);
-    for (auto k = static_cast<std::size_t>(TabStrip1->count()) + 1; k < FrmTa.size(); ++k)
-        FrmTa[k]->setVisible(false);
-    for (int k = 1; k <= TabStrip1->count() && k < static_cast<int>(FrmTa.size()); ++k)
-        FrmTa[static_cast<std::size_t>(k)]->setVisible(selectedTab() == k);
+    const int tab = selectedTab();
+    QGroupBox* shown = tab >= 1 && tab <= TabStrip1->count() && tab < static_cast<int>(FrmTa.size())
+                           ? FrmTa[static_cast<std::size_t>(tab)]
+                           : nullptr;
+    if (shown) shown->setVisible(true);
+    // Focus in the tab that goes would fall, when its frame hides, to whatever control comes next
+    // (a folder-field button); it goes to the first control of the tab that comes. It moves while
+    // the old frame is still shown, so no control there waits to take it back. Not as the user
+    // entering it: an empty list does not open its load dialog because its tab was switched to.
+    if (focusInTab && shown && !shown->isAncestorOf(focus))
+        if (QWidget* first = FirstTabStopIn(TabStrip1, shown)) first->setFocus(Qt::ActiveWindowFocusReason);
+    for (QGroupBox* frame : FrmTa)
+        if (frame != FrmTa[0] && frame != shown) frame->setVisible(false);
     updateMenu();
 }
 

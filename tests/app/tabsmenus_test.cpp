@@ -227,6 +227,25 @@ protected:
         }
         return chain;
     }
+    // The control with the focus; an editable combo box is named by itself, not its text field.
+    static QString focused() {
+        QWidget* at = QApplication::focusWidget();
+        if (at && at->objectName().isEmpty() && at->parentWidget()) at = at->parentWidget();
+        return at ? at->objectName() : QString();
+    }
+    void focus(const char* name) {
+        QWidget* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        control->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(focused(), QString::fromLatin1(name));
+    }
+    void clickTab(int tab) {
+        QTabBar* strip = window->tabStrip();
+        QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(tab - 1).center());
+        QApplication::processEvents();
+        ASSERT_EQ(window->selectedTab(), tab);
+    }
 };
 
 TEST_F(KeyboardTest, TabFollowsTheReadingOrderOfEachTab) {
@@ -321,6 +340,78 @@ TEST_F(KeyboardTest, SwitchingTabsFromAFolderFieldKeepsTheFocusInIt) {
         EXPECT_EQ(QApplication::focusWidget(), field) << window->selectedTab();
     }
     EXPECT_EQ(window->selectedTab(), 3);
+}
+
+// Focus inside the tab that goes would be hidden with it; it goes to the first control of the
+// tab that comes, whichever control of the old tab had it. Focus on the strip stays there.
+TEST_F(KeyboardTest, SwitchingTabsFromInsideATabPutsTheFocusOnTheNewTabsFirstControl) {
+    ASSERT_TRUE(ready());
+    const char* const first[] = {"",
+                                 "lstArchive",
+                                 "txtSeedNumber",
+                                 "lstSpeciatePool",
+                                 "lstPoolFood",
+                                 "lstSpeciateNektoids",
+                                 "sliderTimeDelay"};
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int to;
+    } steps[] = {
+        {Qt::Key_Tab, ctrl, 2},          {Qt::Key_Tab, ctrl, 3},          {Qt::Key_PageDown, ctrl, 4},
+        {Qt::Key_Tab, ctrl, 5},          {Qt::Key_PageDown, ctrl, 6},     {Qt::Key_Tab, ctrl, 1},
+        {Qt::Key_Backtab, ctrlShift, 6}, {Qt::Key_PageUp, ctrl, 5},       {Qt::Key_Backtab, ctrlShift, 4},
+        {Qt::Key_PageUp, ctrl, 3},       {Qt::Key_Backtab, ctrlShift, 2}, {Qt::Key_PageUp, ctrl, 1},
+    };
+    window->selectTab(1);
+    focus("chkAutoBackup");
+    // Each key is typed where the one before left the focus. An empty list the switch lands in
+    // does not open its load dialog (an unexpected prompt fails the test).
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.to);
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        QApplication::processEvents();
+        ASSERT_EQ(window->selectedTab(), step.to);
+        EXPECT_EQ(focused().toStdString(), first[step.to]);
+    }
+    // From the last control of a tab, not only its first.
+    window->selectTab(2);
+    focus("chkStartupExtraFood");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, ctrlShift);
+    QApplication::processEvents();
+    EXPECT_EQ(focused().toStdString(), first[1]);
+
+    focus("TabStrip1");
+    for (const int to : {2, 3}) {
+        QTest::keyClick(window->tabStrip(), Qt::Key_Tab, ctrl);
+        QApplication::processEvents();
+        ASSERT_EQ(window->selectedTab(), to);
+        EXPECT_EQ(focused().toStdString(), "TabStrip1");
+    }
+}
+
+// A control that a tab switch took the focus from does not take it back when its tab comes
+// again: the focus goes to that tab's first control, and where the user put it meanwhile it stays.
+TEST_F(KeyboardTest, AControlLeftByATabSwitchDoesNotTakeTheFocusBackLater) {
+    ASSERT_TRUE(ready());
+    window->selectTab(3);
+    focus("SliderSpeciatePoolNektoidX");
+    clickTab(1);
+    EXPECT_EQ(focused().toStdString(), "lstArchive");
+    clickTab(3);
+    EXPECT_EQ(focused().toStdString(), "lstSpeciatePool");
+
+    focus("SliderSpeciatePoolNektoidY");
+    clickTab(4);
+    EXPECT_EQ(focused().toStdString(), "lstPoolFood");
+    focus("comboPoolPath");
+    clickTab(3);
+    EXPECT_EQ(focused().toStdString(), "comboPoolPath");
+    clickTab(4);
+    clickTab(3);
+    EXPECT_EQ(focused().toStdString(), "comboPoolPath");
 }
 
 }  // namespace
